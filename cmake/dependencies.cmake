@@ -13,6 +13,7 @@ function(import_archives target)
   endforeach()
 endfunction()
 
-import_archives(archive::absl_strings absl_strings absl_strings_internal absl_raw_logging_internal)
+import_archives(archive::absl_strings absl_strings absl_strings_internal absl_raw_logging_internal
+                absl_throw_delegate)
 import_archives(archive::re2 re2)
 import_archives(archive::utf8proc utf8proc)
