@@ -9,7 +9,7 @@
 #include <vector>
 
 // JSON documents (RFC 8259) that keep the order of their members. Reading and writing take time
-// linear in the text.
+// linear in the text, but for one sort of each object's names, whatever those names are.
 namespace quillnest_client::json {
 
 inline constexpr std::size_t MAX_DEPTH = 127;
@@ -20,7 +20,7 @@ using Array = std::vector<Value>;
 using Object = std::vector<Member>;
 
 // A number written without fraction or exponent is a std::uint64_t if it fits, or a std::int64_t
-// if it is negative and fits; every other number is a double. Strings are valid UTF-8.
+// if it is negative and fits; every other number is a finite double. Strings are valid UTF-8.
 struct Value {
   std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string, Array,
                Object>
