@@ -54,6 +54,15 @@ inline bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
+// What follows `prefix`, if the text begins with it.
+inline std::optional<std::string_view> after_prefix(std::string_view text,
+                                                    std::string_view prefix) {
+  if (!text.starts_with(prefix)) {
+    return std::nullopt;
+  }
+  return text.substr(prefix.size());
+}
+
 // An optional "+", then one or more ASCII digits whose value fits, and nothing else.
 template <std::unsigned_integral Number>
 std::optional<Number> parse_decimal(std::string_view text) {
