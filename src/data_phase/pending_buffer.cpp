@@ -1,0 +1,29 @@
+#include "data_phase/pending_buffer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace quillnest_client::data_phase {
+
+std::span<char> PendingBuffer::room() {
+  const std::string_view pending = bytes();
+  const std::size_t capacity = storage_.room().size();
+  const std::size_t fitting =
+      std::max(USUAL_CAPACITY, std::bit_ceil(pending.size() + SERVER_READ_CHUNK));
+
+  if (fitting != capacity) {
+    // Grows for a large frame, and gives the memory back after it.
+    ReadBuffer resized(fitting);
+    std::ranges::copy(pending, resized.room().begin());
+    storage_ = std::move(resized);
+    start_ = 0;
+  } else if (pending.empty() || end_ + SERVER_READ_CHUNK > capacity) {
+    std::memmove(storage_.room().data(), pending.data(), pending.size());
+    start_ = 0;
+  }
+  end_ = start_ + pending.size();
+  return storage_.room().subspan(end_, SERVER_READ_CHUNK);
+}
+
+}  // namespace quillnest_client::data_phase
