@@ -146,7 +146,11 @@ void Recorder::res_body(std::string_view req_id, std::string_view chunk) const {
 }
 
 void Recorder::end(std::string_view req_id, std::uint16_t status, std::uint64_t total) const {
-  emit(Record("end").text("req", req_id).number("status", status).number("total", total).timestamp());
+  emit(Record("end")
+           .text("req", req_id)
+           .number("status", status)
+           .number("total", total)
+           .timestamp());
 }
 
 void Recorder::emit(Record& record) const {
