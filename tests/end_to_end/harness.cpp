@@ -36,10 +36,6 @@ RunningClient::~RunningClient() {
   }
 }
 
-Socket listen_patiently(std::uint16_t port) {
-  return Socket::listen(port).with_patience(PATIENCE);
-}
-
 std::unique_ptr<ClientLink> ScriptedServer::accept_session(
     const std::vector<std::string>& rules) const {
   auto link = std::make_unique<ClientLink>(accept(), rules);
@@ -48,7 +44,7 @@ std::unique_ptr<ClientLink> ScriptedServer::accept_session(
 }
 
 Tunnel::Tunnel(const std::string& mode, const std::vector<std::string>& rules, Command command)
-    : service(mode == "UDP" ? Socket::bind_udp().with_patience(PATIENCE) : listen_patiently()),
+    : service(mode == "UDP" ? bind_udp_patiently() : listen_patiently()),
       local_port(service.port()),
       client(installation, with_arguments(std::move(command), mode, local_port)),
       link(server.accept_session(rules)) {

@@ -18,6 +18,7 @@
 #include "support/installation.h"
 #include "support/process.h"
 #include "support/random_bytes.h"
+#include "support/sockets.h"
 #include "support/wait_until.h"
 
 // The end-to-end tests run the built client, and play both its server and its local service.
@@ -25,7 +26,6 @@ namespace quillnest_client::test {
 
 using standin::ClientFrame;
 using standin::ClientLink;
-using standin::Socket;
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
@@ -40,8 +40,6 @@ class RunningClient : public Process {
   RunningClient(const Installation& installation, Command command);
   ~RunningClient();
 };
-
-Socket listen_patiently(std::uint16_t port = 0);
 
 class ScriptedServer {
  public:

@@ -123,9 +123,9 @@ TEST(StandIn, ATcpServiceSpeaksFirstAndLargeTransfersArriveIntact) {
 }
 
 TEST(StandIn, DatagramsOfTheSmallestAndLargestSizeGoThereAndBack) {
-  const Socket local = Socket::bind_udp().with_patience(PATIENCE);
+  const Socket local = bind_udp_patiently();
   const PublicService service("UDP", local.port());
-  const Socket caller = Socket::bind_udp().with_patience(PATIENCE);
+  const Socket caller = bind_udp_patiently();
   for (const std::size_t size : {0, 65507}) {
     const std::string payload = random_bytes(size);
     caller.send_to(service.port(), payload);

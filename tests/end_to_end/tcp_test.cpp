@@ -1,5 +1,3 @@
-#include <sys/socket.h>
-
 #include <map>
 #include <random>
 
@@ -16,21 +14,6 @@ void echo(const Socket& local) {
   for (std::string bytes; !(bytes = local.receive()).empty();) {
     local.send(bytes);
   }
-}
-
-// Sends until the peer has taken nothing for a while, and gives how much it took.
-std::size_t send_until_held_back(const Socket& socket, std::string_view bytes) {
-  const timeval a_while{.tv_usec = 500'000};
-  ::setsockopt(socket.descriptor(), SOL_SOCKET, SO_SNDTIMEO, &a_while, sizeof a_while);
-  std::size_t taken = 0;
-  while (taken < bytes.size()) {
-    const ssize_t count = ::send(socket.descriptor(), &bytes[taken], bytes.size() - taken, 0);
-    if (count <= 0) {
-      break;
-    }
-    taken += count;
-  }
-  return taken;
 }
 
 TEST(Tcp, InterleavedConnectionsKeepEveryByteInOrder) {

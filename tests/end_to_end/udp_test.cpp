@@ -49,7 +49,7 @@ TEST(Udp, ARefusalIsReportedAndTheIdRecovers) {
   tunnel.link->data("1", "anyone?");
   tunnel.client.wait_for_errors("Ошибка чтения локального UDP-сокета 1: Connection refused\n");
 
-  tunnel.service = Socket::bind_udp(tunnel.local_port).with_patience(PATIENCE);
+  tunnel.service = bind_udp_patiently(tunnel.local_port);
   tunnel.service.send_to(source_port_of(tunnel, "1", "now?"), "yes");
   EXPECT_EQ(tunnel.next_frame(), "MESG.1.3.yes");
 }
