@@ -26,6 +26,7 @@ struct TcpSocket : asio::basic_stream_socket<tcp, Task<>::executor_type> {
 namespace {
 
 constexpr std::size_t PIECES_PER_WRITE = 64;
+constexpr unsigned READS_PER_TURN = 8;
 
 TcpStream split(const std::shared_ptr<TcpSocket>& socket) {
   return {WriteHalf(socket), ReadHalf(socket)};
@@ -113,12 +114,24 @@ Task<Result<TcpStream>> connect_to_endpoint(tcp::endpoint endpoint) {
 }  // namespace
 
 Task<Result<std::string_view>> ReadHalf::read_some(std::span<char> room) {
-  error_code error;
-  const std::size_t count =
-      co_await socket_->async_read_some(asio::buffer(room.data(), room.size()), await_into(error));
+  const auto buffer = asio::buffer(room.data(), room.size());
+  error_code error = asio::error::would_block;
+  std::size_t count = 0;
+  // Behind a full read more is probably waiting. Taking it in the same turn lets the chunks leave
+  // in one write, and writes are what a bulk transfer spends its time on.
+  if (full_reads_ % READS_PER_TURN != 0) {
+    if (!socket_->non_blocking()) {
+      socket_->non_blocking(true);
+    }
+    count = socket_->read_some(buffer, error);
+  }
+  if (error == asio::error::would_block) {
+    count = co_await socket_->async_read_some(buffer, await_into(error));
+  }
   if (error && error != asio::error::eof) {
     co_return fail(error);
   }
+  full_reads_ = count == room.size() ? full_reads_ + 1 : 0;
   co_return std::string_view(room.data(), count);
 }
 

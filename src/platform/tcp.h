@@ -22,10 +22,12 @@ class ReadHalf {
   ReadHalf(ReadHalf&&) noexcept = default;
 
   // One read. Gives the part of `room` that it filled, which is empty at the end of the stream.
+  // While reads come back full, a few follow one another before other tasks get a turn.
   Task<Result<std::string_view>> read_some(std::span<char> room);
 
  private:
   std::shared_ptr<TcpSocket> socket_;
+  unsigned full_reads_ = 0;  // in a row
 };
 
 // Releasing it shuts the sending direction down: the peer reads the end of its input.
