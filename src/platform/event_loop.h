@@ -13,6 +13,7 @@ class EventLoop {
  public:
   // Throws when the system refuses the descriptors that a loop needs.
   EventLoop();
+  ~EventLoop() { drop_tasks(); }
 
   // The loop that runs the calling task.
   static EventLoop& current();
