@@ -94,7 +94,7 @@ class Parser {
 
   std::optional<Query> query() {
     Query parsed{.relative = in_.take("@")};
-    if (!parsed.relative && !in_.take("$")) {
+    if (!parsed.relative && (!in_.take("$") || ++root_nesting_ > MAX_ROOT_NESTING)) {
       return std::nullopt;
     }
     while (skip_to_segment()) {
@@ -104,6 +104,7 @@ class Parser {
       }
       parsed.segments.push_back(std::move(*next));
     }
+    root_nesting_ -= parsed.relative ? 0 : 1;
     return parsed;
   }
 
@@ -330,11 +331,12 @@ class Parser {
       return std::nullopt;
     }
     const bool relative = argument->relative;
-    return Operand{LengthOf{std::make_unique<Operand>(std::move(*argument))}, relative};
+    return Operand{LengthOf{std::make_shared<Operand>(std::move(*argument))}, relative};
   }
 
   Scanner in_;
   std::size_t nesting_ = 0;
+  std::size_t root_nesting_ = 0;
 };
 
 }  // namespace

@@ -61,7 +61,7 @@ struct CountOf {
 };
 
 struct LengthOf {
-  std::unique_ptr<Operand> argument;
+  std::shared_ptr<const Operand> argument;
 };
 
 struct Operand {

@@ -1,55 +1,85 @@
 #include "http_proxy/body_rules.h"
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace quillnest_client::http_proxy {
 namespace {
 
-using enum rule::RuleAction;
-using enum rule::RuleDataType;
-using enum rule::RuleType;
+using rule::Rule;
+using rule::RuleAction;
+using rule::RuleDataType;
+using rule::RuleType;
+
+Rule plain(std::string from, std::string to, RuleAction action = RuleAction::UPDATE) {
+  return {RuleType::BODY, RuleDataType::PLAIN, action, std::move(from), std::move(to)};
+}
+
+Rule json(std::string path, std::string to, RuleAction action = RuleAction::UPDATE) {
+  return {RuleType::BODY, RuleDataType::JSON, action, std::move(path), std::move(to)};
+}
 
 struct Case {
-  rule::RuleList rules;
-  std::string body;
-  std::string expected;
+  Rule rule;
+  std::string before;
+  std::string after;
 };
 
-void check(std::initializer_list<Case> cases) {
-  for (const auto& [rules, body, expected] : cases) {
-    EXPECT_EQ(apply_body_rules(body, rules), expected) << body;
+void expect_rewritten(std::initializer_list<Case> cases) {
+  for (const auto& [rule, before, after] : cases) {
+    EXPECT_EQ(apply_body_rules(before, {rule}), after) << rule.from << " -> " << rule.to;
   }
 }
 
-TEST(BodyRules, PlainRulesReplaceEveryOccurrenceOnce) {
-  check({
-      {{{BODY, PLAIN, UPDATE, "aa", "b"}}, "aaa aa", "ba b"},
-      {{{BODY, PLAIN, DELETE, "a", "aa"}}, "aa", "aaaa"},
-      {{{BODY, PLAIN, CREATE, "", "-"}}, "aя", "-a-я-"},
-      {{{BODY, PLAIN, UPDATE, "a", "b"}}, "a\xFF", "a\xFF"},
-      {{{HEADER, PLAIN, UPDATE, "a", "b"}}, "a", "a"},
+TEST(BodyRules, PlainRulesReplaceEveryOccurrenceOnceWhateverTheAction) {
+  expect_rewritten({
+      {plain("cat", "dog"), "catcat, a cat!", "dogdog, a dog!"},
+      {plain("aa", "b", RuleAction::CREATE), "aaa", "ba"},
+      {plain("a", "aa", RuleAction::DELETE), "aa", "aaaa"},
+      {plain("ab", ""), "aabb", "ab"},
+      {plain("", "-"), "aя😀", "-a-я-😀-"},
+      {plain("", "-"), "", "-"},
   });
 }
 
-TEST(BodyRules, JsonRulesReplaceNodesAndNeverAddOrRemoveOne) {
-  const std::string body = R"({"b": [1, 19.99], "a": 1})";
-  check({
-      {{{BODY, JSON, UPDATE, "$.a", R"( {"k": 2} )"}}, body, R"({"b":[1,19.99],"a":{"k":2}})"},
-      {{{BODY, JSON, CREATE, "$.a", R"(say "hi")"}}, body, R"({"b":[1,19.99],"a":"say \"hi\""})"},
-      {{{BODY, JSON, DELETE, "$.b[0]", "7"}}, body, R"({"b":[null,19.99],"a":1})"},
-      {{{BODY, JSON, CREATE, "$.c", "3"}}, body, R"({"b":[1,19.99],"a":1})"},
-      {{{BODY, JSON, DELETE, "$", ""}}, body, R"({"b":[1,19.99],"a":1})"},
+TEST(BodyRules, TheReplacementIsJsonIfItReadsAndOtherwiseAString) {
+  expect_rewritten({
+      {json("$[0]", " 42 "), "[0]", "[42]"},
+      {json("$[0]", R"({"k": true})", RuleAction::CREATE), "[0]", R"([{"k":true}])"},
+      {json("$[0]", R"("two")"), "[0]", R"(["two"])"},
+      {json("$[0]", R"( say "two")"), "[0]", R"([" say \"two\""])"},
+      {json("$[0]", ""), "[0]", R"([""])"},
   });
 }
 
-TEST(BodyRules, ARuleThatCannotApplyLeavesTheBodyToTheNext) {
-  const rule::Rule plain{BODY, PLAIN, UPDATE, "x", "1"};
-  const rule::Rule json{BODY, JSON, UPDATE, "$[1]", "2"};
-  check({
-      {{plain, json}, "[x, 0]", "[1,2]"},
-      {{json, plain}, "[x, 0]", "[1, 0]"},
-      {{{BODY, JSON, UPDATE, "$[", "2"}}, "[1, 0]", "[1, 0]"},
+TEST(BodyRules, JsonRulesNeitherAddNorRemoveButAlwaysCompact) {
+  expect_rewritten({
+      {json("$..a", "7", RuleAction::DELETE), R"({"z":[{"a":1}],"a":2})",
+       R"({"z":[{"a":null}],"a":null})"},
+      {json("$[0]", "", RuleAction::DELETE), "[1, 19.99]", "[null,19.99]"},
+      {json("$.c", "3", RuleAction::CREATE), "{\"a\": 1,\n \"a\": 2}\n", R"({"a":2})"},
+      {json("$", "3"), " [ 1 ] ", "[1]"},
   });
+}
+
+TEST(BodyRules, ASkippedRuleLeavesTheBytes) {
+  Rule header = plain("a", "b");
+  header.type = RuleType::HEADER;
+  const std::pair<Rule, std::string> cases[] = {
+      {header, "a"},           {plain("a", "b"), "a\xFF"},  {json("$[0]", "2"), "[ 1 ] and more"},
+      {json("$[0]", "2"), ""}, {json("$[0", "2"), "[ 1 ]"},
+  };
+  for (const auto& [rule, body] : cases) {
+    EXPECT_EQ(apply_body_rules(body, {rule}), body);
+  }
+}
+
+TEST(BodyRules, EachRuleWorksOnWhatTheOneBeforeLeft) {
+  EXPECT_EQ(apply_body_rules(R"({"x": 1})", {plain("x", "y"), json("$.y", "2"), plain(":2", ":3")}),
+            R"({"y":3})");
+  EXPECT_EQ(apply_body_rules("[1, 2]", {plain("]", ""), json("$[0]", "0"), plain("2", "3")}),
+            "[1, 3");
 }
 
 }  // namespace
