@@ -53,6 +53,7 @@ Task<> local_reader_task(ReadHalf local, data_phase::IdLease lease, ResponseTap 
     tap.observe(*chunk);
     if (const auto queued = co_await lease.send(data_phase::data_frame(lease.id(), *chunk));
         !queued) {
+      local.break_off();
       co_return;
     }
   }

@@ -135,6 +135,10 @@ Task<Result<std::string_view>> ReadHalf::read_some(std::span<char> room) {
   co_return std::string_view(room.data(), count);
 }
 
+void ReadHalf::break_off() {
+  ::shutdown(socket_->native_handle(), SHUT_RDWR);
+}
+
 WriteHalf::~WriteHalf() {
   if (socket_.use_count() > 1) {
     ::shutdown(socket_->native_handle(), SHUT_WR);

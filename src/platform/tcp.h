@@ -25,6 +25,10 @@ class ReadHalf {
   // While reads come back full, a few follow one another before other tasks get a turn.
   Task<Result<std::string_view>> read_some(std::span<char> room);
 
+  // Ends both directions, for a reader that gives up. A peer that is left unheard may stop reading
+  // too, and a write on the other half would then wait for ever; this fails it instead.
+  void break_off();
+
  private:
   std::shared_ptr<TcpSocket> socket_;
   unsigned full_reads_ = 0;  // in a row

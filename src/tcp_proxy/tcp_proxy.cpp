@@ -54,6 +54,7 @@ Task<> local_reader_task(ReadHalf local, data_phase::IdLease lease,
     counters->count_received(chunk->size());
     if (const auto queued = co_await lease.send(data_phase::data_frame(lease.id(), *chunk));
         !queued) {
+      local.break_off();
       co_return;
     }
   }

@@ -114,11 +114,11 @@ void Gate::open() const {
   std::filesystem::remove(directory_.path() / "gate");
 }
 
-void limit_descriptors(const Process& process, rlim_t limit) {
+void set_limit(const Process& process, decltype(RLIMIT_NOFILE) resource, rlim_t limit) {
   rlimit limits{};
-  ASSERT_EQ(::prlimit(process.pid(), RLIMIT_NOFILE, nullptr, &limits), 0);
+  ASSERT_EQ(::prlimit(process.pid(), resource, nullptr, &limits), 0);
   limits.rlim_cur = limit;
-  ASSERT_EQ(::prlimit(process.pid(), RLIMIT_NOFILE, &limits, nullptr), 0);
+  ASSERT_EQ(::prlimit(process.pid(), resource, &limits, nullptr), 0);
 }
 
 }  // namespace quillnest_client::test

@@ -85,7 +85,7 @@ struct Tunnel {
 std::string rule(std::string_view type, std::string_view data_type, std::string_view action,
                  std::string_view from, std::string_view to);
 
-// Makes the client's name lookups or disk writes hang: see stall.cpp.
+// Makes the client's name lookups or disk writes hang, or its clock jump: see stall.cpp.
 class Gate {
  public:
   explicit Gate(std::string variable) : variable_(std::move(variable)) {}
@@ -100,8 +100,8 @@ class Gate {
   TempDir directory_;
 };
 
-// Lowers the number of descriptors that a running process may have open.
-void limit_descriptors(const Process& process, rlim_t limit);
+// Changes a running process's soft limit on a resource.
+void set_limit(const Process& process, decltype(RLIMIT_NOFILE) resource, rlim_t limit);
 
 // Runs beside the test until the result is released, as for sending more than the system buffers.
 template <typename Work>

@@ -218,7 +218,7 @@ TEST(Inspector, OutOfDescriptorsAcceptingPausesAndRecovers) {
   Tunnel tunnel("HTTP");
   const std::string message = "inspector: ошибка accept: Too many open files\n";
   const auto start = std::chrono::steady_clock::now();
-  limit_descriptors(tunnel.client, 3);
+  set_limit(tunnel.client, RLIMIT_NOFILE, 3);
   const Socket browser = open_browser(tunnel);
   browser.send(GET);
   tunnel.client.wait_for_errors(message, 3);
@@ -227,7 +227,7 @@ TEST(Inspector, OutOfDescriptorsAcceptingPausesAndRecovers) {
   EXPECT_LE(attempts,
             1 + (std::chrono::steady_clock::now() - start) / std::chrono::milliseconds(100));
 
-  limit_descriptors(tunnel.client, 1000);
+  set_limit(tunnel.client, RLIMIT_NOFILE, 1000);
   EXPECT_THAT(browser.receive_to_end(), StartsWith("HTTP/1.1 200 OK\r\n"));
 }
 

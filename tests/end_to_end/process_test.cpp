@@ -129,6 +129,20 @@ TEST(Descriptors, ReturnToTheirNumberAfterReconnects) {
   }
 }
 
+TEST(Descriptors, ASessionLostWhileBothDirectionsAreJammedLeavesNoneBehind) {
+  for (const std::string mode : {"TCP", "HTTP"}) {
+    Tunnel tunnel(mode, {}, {.environment = {"QUILLNEST_INSPECTOR=off"}});
+    const std::size_t at_start = tunnel.client.open_descriptors();
+    const std::string flood = "GET / HTTP/1.1\r\n\r\n" + std::string(48 * MIB, 'x');
+    // This service reads only once its own bytes have been taken.
+    const Socket local = tunnel.call("1", flood);
+    send_until_held_back(local, flood);
+    tunnel.reconnect();
+    wait_until("descriptors in " + mode,
+               [&] { return tunnel.client.open_descriptors() == at_start; });
+  }
+}
+
 TEST(Descriptors, RunningOutFailsSingleConnectionsOnly) {
   const std::pair<std::string, std::string> cases[] = {
       {"TCP", "Не удалось подключиться к локальному порту {}: Too many open files\n"},
@@ -142,10 +156,10 @@ TEST(Descriptors, RunningOutFailsSingleConnectionsOnly) {
       tunnel.link->send((udp ? "" : tunnel.link->open_frame(id)) +
                         ClientLink::data_frame(id, request));
     };
-    limit_descriptors(tunnel.client, 3);
+    set_limit(tunnel.client, RLIMIT_NOFILE, 3);
     call("1");
     tunnel.client.wait_for_errors(fmt::format(fmt::runtime(message), tunnel.local_port));
-    limit_descriptors(tunnel.client, 1000);
+    set_limit(tunnel.client, RLIMIT_NOFILE, 1000);
     call("2");
     EXPECT_EQ(mode == "UDP" ? tunnel.service.receive() : tunnel.service.accept().receive(),
               request);

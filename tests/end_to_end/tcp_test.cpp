@@ -170,17 +170,21 @@ TEST(Tcp, AServerThatStopsReadingHoldsTheServiceBack) {
   EXPECT_EQ(tunnel.client.interrupt(), 0);
 }
 
-TEST(Tcp, AFailedWriteToTheServerEndsTheSession) {
+TEST(Tcp, AFailedWriteToTheServerEndsTheSessionButNotItsReader) {
   Tunnel tunnel("TCP");
   // The server reader is kept busy with a write, so that the writer is the one to notice.
-  const Socket deaf = tunnel.call("1");
+  Socket deaf = tunnel.call("1");
   const Socket talker = tunnel.call("2");
-  tunnel.link->data("1", std::string(32 * MIB, 'x'));
+  tunnel.link->send(ClientLink::data_frame("1", std::string(32 * MIB, 'x')) + "TCPO.3TCPO.4PONG.");
   deaf.receive();
   tunnel.link->socket().reset();
   talker.send("for a server that has gone");
   tunnel.client.wait_for_errors(
       "Ошибка записи на сервер: Connection reset by peer\nСоединение с сервером потеряно");
+
+  tunnel.service.close();
+  deaf.reset();
+  tunnel.client.wait_for_errors("Ошибка обработки сообщения: channel closed\n", 2);
   tunnel.reconnect();
 }
 
