@@ -1,6 +1,7 @@
 #include "http_proxy/http_proxy.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "data_phase/server_connection.h"
@@ -9,6 +10,7 @@
 #include "http_proxy/local_exchange.h"
 #include "http_proxy/parsed_head.h"
 #include "http_proxy/session.h"
+#include "platform/blocking.h"
 #include "platform/console.h"
 
 namespace quillnest_client::http_proxy {
@@ -76,7 +78,16 @@ Task<Result<>> finalize_buffered_request(Session& session, const std::string& re
   if (session.recorder) {
     session.recorder->req_body(req_id, "pre", body);
   }
-  body = apply_body_rules(std::move(body), session.rules);
+  // Off the loop, so that other responses flow on while a large document is rewritten.
+  const std::function<void()> rewrite = [&] {
+    body = apply_body_rules(std::move(body), session.rules);
+  };
+  if (const auto rewritten = co_await run_on_own_thread(rewrite); !rewritten) {
+    // Memory has run out. Sending the body as it is would let a caller dodge the rules.
+    console::error("reqId={}: не удалось применить правила: {}", req_id, rewritten.error());
+    co_await drop_request(session, req_id);
+    co_return success();
+  }
   const std::string head = set_content_length(
       apply_header_rules(std::exchange(request.head_buf, {}), session.rules, false), body.size());
   if (session.recorder) {

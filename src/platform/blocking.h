@@ -10,8 +10,9 @@ namespace quillnest_client {
 
 // Runs `work` off the event loop and waits for it, so it may borrow from the calling task.
 //
-// Such work is rare (a name lookup, a new session file, a page) and any of it can hang, so each
-// piece gets a thread of its own: none ever queues behind another.
+// Such work (a name lookup, a new session file, a page, a body's rules) can take long or hang, so
+// each piece gets a thread of its own: none ever queues behind another. Fails when there is no
+// thread to be had, or when the work throws, as it does when memory runs out.
 Task<Result<>> run_on_own_thread(std::function<void()> work);
 
 // The same for work that gives a Result.

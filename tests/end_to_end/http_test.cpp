@@ -6,6 +6,7 @@
 #include "end_to_end/harness.h"
 #include "platform/descriptor.h"
 #include "platform/file.h"
+#include "support/repeat.h"
 
 namespace quillnest_client::test {
 namespace {
@@ -185,6 +186,20 @@ TEST(Http, WhenHeldBodiesPassTheirLimitTheLargestGoes) {
   EXPECT_EQ(tunnel.client.errors(),
             "reqId=3: тело запроса не уместилось в 134217728 байт\n"
             "reqId=2: тело запроса не уместилось в 134217728 байт\n");
+}
+
+TEST(Http, ABodyThatExhaustsTheMemoryEndsOnlyItsOwnRequest) {
+  if (SANITIZED) {
+    GTEST_SKIP() << "the sanitizers cannot work under a memory limit";
+  }
+  Tunnel tunnel("HTTP", {rule("BODY", "JSON", "DELETE", "$[0]", "")}, UNRECORDED);
+  set_limit(tunnel.client, RLIMIT_DATA, 1024 * tunnel.client.memory_kib("VmData") + 150 * MIB);
+  const std::string body = "[" + repeat("0,", 8 * MIB) + "0]";
+  tunnel.link->open("2");
+  tunnel.link->data("2", post_head(body.size()) + body);
+  EXPECT_EQ(tunnel.next_frame(), "HTPC.2.");
+  EXPECT_EQ(forwarded(tunnel, post_head(3) + "[1]", 100), post_head(6) + "[null]");
+  EXPECT_EQ(tunnel.client.errors(), "reqId=2: не удалось применить правила: std::bad_alloc\n");
 }
 
 TEST(Http, AServiceMayAnswerWhileItReads) {
