@@ -34,8 +34,20 @@ std::string_view reason_text(std::uint16_t status) {
   }
 }
 
-Response html_response(std::string page) {
-  return {200, "text/html; charset=utf-8", std::move(page)};
+Response write_response(std::uint16_t status, std::string_view content_type, std::string body) {
+  std::string head = fmt::format(
+      "HTTP/1.1 {} {}\r\nContent-Type: {}\r\nContent-Length: {}\r\n"
+      "Cache-Control: no-store\r\nConnection: close\r\n\r\n",
+      status, reason_text(status), content_type, body.size());
+  return {std::move(head), std::move(body)};
+}
+
+Response write_html(std::uint16_t status, std::string page) {
+  return write_response(status, "text/html; charset=utf-8", std::move(page));
+}
+
+Response write_binary(std::uint16_t status, std::string_view content_type, std::string_view bytes) {
+  return write_response(status, content_type, std::string(bytes));
 }
 
 // Without a slash an id cannot lead out of the sessions directory, not even "..".
@@ -53,35 +65,35 @@ std::optional<fs::path> find_session_file(const fs::path& sessions_dir, std::str
 
 Result<Response> serve_index(const fs::path& sessions_dir) {
   return list_sessions(sessions_dir).map([](const auto& sessions) {
-    return html_response(render_index(sessions));
+    return write_html(200, render_index(sessions));
   });
 }
 
 Result<Response> serve_session(const fs::path& sessions_dir, std::string_view session_id) {
   if (!is_safe_id(session_id)) {
-    return text_response(400, "Bad session id");
+    return write_text(400, "Bad session id");
   }
   const auto file = find_session_file(sessions_dir, session_id);
   if (!file) {
-    return text_response(404, "Session not found");
+    return write_text(404, "Session not found");
   }
   return load_session(*file).map([&](const auto& session) {
-    return html_response(render_session(session_id, session.header, session.requests));
+    return write_html(200, render_session(session_id, session.header, session.requests));
   });
 }
 
 Result<Response> serve_request(const fs::path& sessions_dir, std::string_view session_id,
                                std::string_view req_id) {
   if (!is_safe_id(session_id) || !is_safe_id(req_id)) {
-    return text_response(400, "Bad id");
+    return write_text(400, "Bad id");
   }
   const auto file = find_session_file(sessions_dir, session_id);
   if (!file) {
-    return text_response(404, "Session not found");
+    return write_text(404, "Session not found");
   }
   return load_request_detail(*file, req_id).map([&](const auto& detail) {
-    return detail ? html_response(render_request(session_id, *detail))
-                  : text_response(404, "Request not found");
+    return detail ? write_html(200, render_request(session_id, *detail))
+                  : write_text(404, "Request not found");
   });
 }
 
@@ -90,7 +102,7 @@ Result<Response> route(std::string_view path, const fs::path& sessions_dir) {
     return serve_index(sessions_dir);
   }
   if (path == "/logo.png") {
-    return Response{200, "image/png", std::string(LOGO_PNG)};
+    return write_binary(200, "image/png", LOGO_PNG);
   }
   if (const auto rest = after_prefix(path, "/s/")) {
     const std::string_view session_id = rest->substr(0, rest->find('/'));
@@ -102,7 +114,7 @@ Result<Response> route(std::string_view path, const fs::path& sessions_dir) {
       return serve_request(sessions_dir, session_id, *req_id);
     }
   }
-  return text_response(404, "Not Found");
+  return write_text(404, "Not Found");
 }
 
 }  // namespace
@@ -110,25 +122,18 @@ Result<Response> route(std::string_view path, const fs::path& sessions_dir) {
 Result<Response> respond(std::string_view request, const fs::path& sessions_dir) {
   const RequestHead head = parse_request_head(request, INSPECTOR_HEADER_SLOTS);
   if (head.status == RequestHead::Status::Malformed) {
-    return text_response(400, "Bad Request");
+    return write_text(400, "Bad Request");
   }
   // What an incomplete head lacks counts as "GET /".
   if (!head.method.empty() && head.method != "GET") {
-    return text_response(405, "Method Not Allowed");
+    return write_text(405, "Method Not Allowed");
   }
   const std::string_view target = head.target.empty() ? "/" : head.target;
   return route(target.substr(0, target.find('?')), sessions_dir);
 }
 
-Response text_response(std::uint16_t status, std::string_view text) {
-  return {status, "text/plain; charset=utf-8", std::string(text)};
-}
-
-std::string response_head(const Response& response) {
-  return fmt::format(
-      "HTTP/1.1 {} {}\r\nContent-Type: {}\r\nContent-Length: {}\r\n"
-      "Cache-Control: no-store\r\nConnection: close\r\n\r\n",
-      response.status, reason_text(response.status), response.content_type, response.body.size());
+Response write_text(std::uint16_t status, std::string_view text) {
+  return write_response(status, "text/plain; charset=utf-8", std::string(text));
 }
 
 }  // namespace quillnest_client::inspector

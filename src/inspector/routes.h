@@ -16,8 +16,7 @@
 namespace quillnest_client::inspector {
 
 struct Response {
-  std::uint16_t status;
-  std::string_view content_type;  // a literal
+  std::string head;  // through the empty line
   std::string body;
 };
 
@@ -25,9 +24,6 @@ struct Response {
 // when one cannot be read.
 Result<Response> respond(std::string_view request, const std::filesystem::path& sessions_dir);
 
-Response text_response(std::uint16_t status, std::string_view text);
-
-// Through the empty line.
-std::string response_head(const Response& response);
+Response write_text(std::uint16_t status, std::string_view text);
 
 }  // namespace quillnest_client::inspector

@@ -19,9 +19,8 @@ constexpr std::size_t INSPECTOR_MAX_HEAD = 65536;
 // Out of descriptors, accepting fails at once for as long as a browser is waiting.
 constexpr std::chrono::milliseconds ACCEPT_RETRY_PAUSE{100};
 
-Task<Result<>> write_response(WriteHalf& browser, const Response& response) {
-  const std::string head = response_head(response);
-  if (auto written = co_await browser.write_all(head); !written) {
+Task<Result<>> send_response(WriteHalf& browser, const Response& response) {
+  if (auto written = co_await browser.write_all(response.head); !written) {
     co_return written;
   }
   co_return co_await browser.write_all(response.body);
@@ -32,8 +31,8 @@ Task<Result<>> handle_connection(TcpStream& browser, const std::filesystem::path
   std::string_view filled;
   while (!contains(filled, "\r\n\r\n")) {
     if (filled.size() > INSPECTOR_MAX_HEAD) {
-      const Response refusal = text_response(413, "Payload Too Large");
-      co_return co_await write_response(browser.writer, refusal);
+      const Response refusal = write_text(413, "Payload Too Large");
+      co_return co_await send_response(browser.writer, refusal);
     }
     if (filled.size() == buffer.size()) {
       buffer.resize(2 * buffer.size());
@@ -53,7 +52,7 @@ Task<Result<>> handle_connection(TcpStream& browser, const std::filesystem::path
   if (!response) {
     co_return fail(response.error());
   }
-  co_return co_await write_response(browser.writer, *response);
+  co_return co_await send_response(browser.writer, *response);
 }
 
 Task<> connection_task(TcpStream browser, std::filesystem::path sessions_dir) {

@@ -1,5 +1,7 @@
 #include "inspector/routes.h"
 
+#include <map>
+
 #include <gmock/gmock.h>
 
 #include "inspector/assets.h"
@@ -7,6 +9,11 @@
 
 namespace quillnest_client::inspector {
 namespace {
+
+const std::map<int, std::string> STATUS_LINES = {{200, "200 OK\r\n"},
+                                                 {400, "400 Bad Request\r\n"},
+                                                 {404, "404 Not Found\r\n"},
+                                                 {405, "405 Method Not Allowed\r\n"}};
 
 std::string get(const std::string& target, int headers = 0) {
   std::string request = "GET " + target + " HTTP/1.0\r\n";
@@ -43,9 +50,10 @@ TEST(Routes, EveryRequestGetsItsAnswer) {
   };
   for (const auto& [request, status, text] : cases) {
     const Response response = respond(request, root.path() / "sessions").value();
-    EXPECT_EQ(response.status, status) << request;
+    EXPECT_THAT(response.head, testing::StartsWith("HTTP/1.1 " + STATUS_LINES.at(status)))
+        << request;
     if (status == 200) {
-      EXPECT_EQ(response.content_type, "text/html; charset=utf-8");
+      EXPECT_THAT(response.head, testing::HasSubstr("Content-Type: text/html; charset=utf-8\r\n"));
       EXPECT_THAT(response.body, testing::HasSubstr(text));
     } else {
       EXPECT_EQ(response.body, text) << request;
@@ -53,7 +61,7 @@ TEST(Routes, EveryRequestGetsItsAnswer) {
   }
 
   const Response logo = respond(get("/logo.png?v=2"), root.path()).value();
-  EXPECT_EQ(logo.content_type, "image/png");
+  EXPECT_THAT(logo.head, testing::HasSubstr("Content-Type: image/png\r\n"));
   EXPECT_TRUE(logo.body == LOGO_PNG);
 }
 
