@@ -1,18 +1,21 @@
 #include "platform/console.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <future>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "platform/file.h"
 
 namespace quillnest_client::console {
 namespace {
 
-constexpr int FAREWELL_PATIENCE_MS = 100;
+constexpr std::chrono::milliseconds FAREWELL_PATIENCE{500};
 
 // One lock for both streams, since they often lead to the same place.
 std::mutex print_lock;
@@ -42,12 +45,15 @@ void print_line(int descriptor, fmt::string_view format, fmt::format_args args) 
   write_all(descriptor, {line.data(), line.size()});
 }
 
-void print_farewell(std::string_view line) {
-  // No lock: its holder may be stuck on the very output that is tested here.
-  pollfd output{STDOUT_FILENO, POLLOUT};
-  if (::poll(&output, 1, FAREWELL_PATIENCE_MS) > 0) {
-    write_all(STDOUT_FILENO, fmt::format("{}\n", line));
-  }
+void print_farewell(std::string_view line) try {
+  // No lock: its holder may be stuck on standard error.
+  std::packaged_task<void()> writing(
+      [text = fmt::format("{}\n", line)] { write_all(STDOUT_FILENO, text); });
+  const std::future<void> printed = writing.get_future();
+  std::thread(std::move(writing)).detach();
+  printed.wait_for(FAREWELL_PATIENCE);
+} catch (const std::system_error&) {
+  print("{}", line);  // no thread is to be had
 }
 
 }  // namespace quillnest_client::console
