@@ -12,17 +12,15 @@ std::span<char> PendingBuffer::room() {
   const std::size_t fitting =
       std::max(USUAL_CAPACITY, std::bit_ceil(pending.size() + SERVER_READ_CHUNK));
 
-  if (fitting != capacity) {
-    // Grows for a large frame, and gives the memory back after it.
-    ReadBuffer resized(fitting);
-    std::ranges::copy(pending, resized.room().begin());
-    storage_ = std::move(resized);
-    start_ = 0;
-  } else if (pending.empty() || end_ + SERVER_READ_CHUNK > capacity) {
+  if (fitting != capacity || pending.empty() || end_ + SERVER_READ_CHUNK > capacity) {
     std::memmove(storage_.room().data(), pending.data(), pending.size());
     start_ = 0;
+    end_ = pending.size();
   }
-  end_ = start_ + pending.size();
+  // Grows for a large frame, and gives the memory back after it.
+  if (fitting != capacity) {
+    storage_.resize(fitting);
+  }
   return storage_.room().subspan(end_, SERVER_READ_CHUNK);
 }
 

@@ -20,7 +20,7 @@ class PendingBuffer {
   // The first `count` bytes of `room` have been filled.
   void commit(std::size_t count) { end_ += count; }
 
-  std::string_view bytes() { return {storage_.room().data() + start_, end_ - start_}; }
+  std::string_view bytes() const { return {storage_.room().data() + start_, end_ - start_}; }
 
   // Views of the consumed bytes stay valid until the next `room`.
   void consume(std::size_t count) { start_ += count; }

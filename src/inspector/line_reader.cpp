@@ -1,7 +1,6 @@
 #include "inspector/line_reader.h"
 
 #include <cstring>
-#include <span>
 
 #include "platform/file.h"
 
@@ -35,12 +34,12 @@ Result<std::optional<std::string_view>> LineReader::next() {
 }
 
 Result<> LineReader::read_more() {
-  std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+  std::memmove(buffer_.room().data(), unread().data(), unread().size());
   end_ -= std::exchange(begin_, 0);
-  if (end_ == buffer_.size()) {
-    buffer_.resize(2 * buffer_.size());
+  if (end_ == buffer_.room().size()) {
+    buffer_.resize(2 * end_);
   }
-  const auto count = read_some(file_.get(), std::span(buffer_).subspan(end_));
+  const auto count = read_some(file_.get(), buffer_.room().subspan(end_));
   if (!count) {
     return fail(count.error());
   }

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "platform/descriptor.h"
 #include "platform/error.h"
+#include "platform/read_buffer.h"
 
 namespace quillnest_client::inspector {
 
@@ -27,11 +27,11 @@ class LineReader {
 
   explicit LineReader(Descriptor file) : file_(std::move(file)), buffer_(INITIAL_BUFFER_BYTES) {}
 
-  std::string_view unread() const { return {buffer_.data() + begin_, end_ - begin_}; }
+  std::string_view unread() const { return {buffer_.room().data() + begin_, end_ - begin_}; }
   Result<> read_more();
 
   Descriptor file_;
-  std::vector<char> buffer_;
+  ReadBuffer buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool at_end_ = false;

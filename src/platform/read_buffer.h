@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
+#include <cstdlib>
+#include <new>
 #include <span>
+#include <utility>
 
 namespace quillnest_client {
 
@@ -10,14 +12,23 @@ namespace quillnest_client {
 // thousands of quiet connections cost little.
 class ReadBuffer {
  public:
-  explicit ReadBuffer(std::size_t size)
-      : bytes_(std::make_unique_for_overwrite<char[]>(size)), size_(size) {}
+  explicit ReadBuffer(std::size_t size) { resize(size); }
+  ReadBuffer(ReadBuffer&& other) noexcept : room_(std::exchange(other.room_, {})) {}
+  ~ReadBuffer() { std::free(room_.data()); }
 
-  std::span<char> room() { return {bytes_.get(), size_}; }
+  std::span<char> room() const { return room_; }
+
+  // Keeps the bytes that fit. A large buffer grows by remapping its pages, without a second copy.
+  void resize(std::size_t size) {
+    void* const bytes = std::realloc(room_.data(), size);
+    if (bytes == nullptr) {
+      throw std::bad_alloc();
+    }
+    room_ = {static_cast<char*>(bytes), size};
+  }
 
  private:
-  std::unique_ptr<char[]> bytes_;
-  std::size_t size_;
+  std::span<char> room_;
 };
 
 }  // namespace quillnest_client

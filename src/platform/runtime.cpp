@@ -1,5 +1,6 @@
 #include "platform/runtime.h"
 
+#include <malloc.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/eventfd.h>
@@ -19,10 +20,20 @@ namespace {
 // huge body, or printing to an output that nobody takes.
 constexpr std::chrono::milliseconds DROP_PATIENCE{200};
 
+// Each loop takes three descriptors from the connections, and only the web UI uses more than one.
+constexpr int MAX_WORKERS = 16;
+
 std::size_t worker_count() {
   cpu_set_t available;
   const bool known = ::sched_getaffinity(0, sizeof available, &available) == 0;
-  return std::max(2, known ? CPU_COUNT(&available) : 0);
+  return std::clamp(known ? CPU_COUNT(&available) : 0, 2, MAX_WORKERS);
+}
+
+// Left alone, malloc raises both limits to the largest block that it has seen, and then holds on
+// to that much for each thread: one huge body or page would stay with the process for weeks.
+void return_large_blocks_to_the_system() {
+  ::mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+  ::mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
 }
 
 }  // namespace
@@ -34,6 +45,7 @@ Runtime::Runtime() : loops_(worker_count()), main_task_ended_(::eventfd(0, EFD_C
 }
 
 Result<Runtime*> Runtime::build() {
+  return_large_blocks_to_the_system();
   try {
     static auto* const runtime = new Runtime;
     const InterruptsHeld held;

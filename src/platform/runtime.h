@@ -13,7 +13,7 @@
 
 namespace quillnest_client {
 
-// The worker threads, each with an event loop: one per processor, two at least. The first loop
+// The worker threads, each with an event loop: one per processor, two to sixteen. The first loop
 // runs the main task and with it the whole tunnel. The others are for background work.
 //
 // The main thread runs no task, so it is free to answer Ctrl+C whatever the tasks are doing.
