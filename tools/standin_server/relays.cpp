@@ -29,6 +29,11 @@ class Callers {
     by_id_[id] = std::move(caller);
   }
 
+  void remove(const std::string& id) {
+    const std::lock_guard lock(lock_);
+    by_id_.erase(id);
+  }
+
   void deliver(const ClientFrame& frame) {
     std::unique_lock lock(lock_);
     const auto found = by_id_.find(frame.id);
@@ -66,21 +71,26 @@ class SocketThread {
   std::thread thread_;
 };
 
-void forward_caller(std::shared_ptr<ClientLink> link, std::shared_ptr<Socket> caller,
-                    std::string id) {
+void forward_caller(std::shared_ptr<ClientLink> link, std::weak_ptr<Callers> callers,
+                    std::shared_ptr<Socket> caller, std::string id) {
   link->open(id);
-  std::string bytes;
-  while (!(bytes = caller->receive()).empty() && link->data(id, bytes)) {
+  std::string bytes = caller->receive();
+  // The client never closes a request that had no bytes, such as a browser's spare connection.
+  if (const auto known = callers.lock(); known && bytes.empty() && link->mode() == "HTTP") {
+    known->remove(id);
+  }
+  while (!bytes.empty() && link->data(id, bytes)) {
+    bytes = caller->receive();
   }
   link->close(id);
 }
 
 void accept_callers(const std::shared_ptr<ClientLink>& link, const Socket& listener,
-                    Callers& callers) try {
+                    const std::shared_ptr<Callers>& callers) try {
   for (std::uint64_t id = 1;; ++id) {
     const auto caller = std::make_shared<Socket>(listener.accept());
-    callers.add(std::to_string(id), caller);
-    std::thread(forward_caller, link, caller, std::to_string(id)).detach();
+    callers->add(std::to_string(id), caller);
+    std::thread(forward_caller, link, callers, caller, std::to_string(id)).detach();
   }
 } catch (const std::system_error&) {
   // Without its public port the session is of no use. A client that is still there reconnects.
@@ -90,10 +100,10 @@ void accept_callers(const std::shared_ptr<ClientLink>& link, const Socket& liste
 }  // namespace
 
 void relay_connections(const std::shared_ptr<ClientLink>& link, const Socket& listener) {
-  Callers callers;
+  const auto callers = std::make_shared<Callers>();
   const SocketThread acceptor(listener, [&] { accept_callers(link, listener, callers); });
   while (const auto frame = link->next_frame()) {
-    callers.deliver(*frame);
+    callers->deliver(*frame);
   }
 }
 
