@@ -1,31 +1,38 @@
 // Preloaded into the client to make the system hang on demand. While the file named by
 // STALL_LOOKUP exists, name lookups wait; while the one named by STALL_DISK exists, writes to
 // session files do. A waiting call shows itself by making a file of the same name plus ".reached".
+// While the file named by STALL_CLOCK exists, the wall clock is a minute ahead.
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <netdb.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <array>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string_view>
 
 namespace {
 
 using Path = std::array<char, PATH_MAX>;
 
-void wait_at(const char* variable) {
+bool is_closed(const char* variable) {
   const char* gate = std::getenv(variable);
-  if (gate == nullptr || ::access(gate, F_OK) != 0) {
+  return gate != nullptr && ::access(gate, F_OK) == 0;
+}
+
+void wait_at(const char* variable) {
+  if (!is_closed(variable)) {
     return;
   }
   Path sign;
-  std::snprintf(sign.data(), sign.size(), "%s.reached", gate);
+  std::snprintf(sign.data(), sign.size(), "%s.reached", std::getenv(variable));
   ::close(::creat(sign.data(), 0600));
-  while (::access(gate, F_OK) == 0) {
+  while (is_closed(variable)) {
     ::usleep(1000);
   }
 }
@@ -49,6 +56,14 @@ extern "C" int getaddrinfo(const char* name, const char* service, const addrinfo
                            addrinfo** pai) {
   wait_at("STALL_LOOKUP");
   return original<decltype(getaddrinfo)>("getaddrinfo")(name, service, req, pai);
+}
+
+extern "C" int clock_gettime(clockid_t clock_id, timespec* tp) noexcept {
+  const auto result = static_cast<int>(::syscall(SYS_clock_gettime, clock_id, tp));
+  if (clock_id == CLOCK_REALTIME && is_closed("STALL_CLOCK")) {
+    tp->tv_sec += 60;
+  }
+  return result;
 }
 
 extern "C" ssize_t write(int fd, const void* buf, size_t n) {

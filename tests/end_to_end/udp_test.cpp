@@ -54,5 +54,23 @@ TEST(Udp, ARefusalIsReportedAndTheIdRecovers) {
   EXPECT_EQ(tunnel.next_frame(), "MESG.1.3.yes");
 }
 
+TEST(Udp, ADatagramInEitherDirectionKeepsAnIdFromTheSweep) {
+  const Gate a_minute_later("STALL_CLOCK");
+  Tunnel tunnel("UDP", {}, {.environment = a_minute_later.environment()});
+  const std::size_t at_start = tunnel.client.open_descriptors();
+  source_port_of(tunnel, "idle", "");
+  source_port_of(tunnel, "asks", "");
+  const std::uint16_t listens = source_port_of(tunnel, "listens", "");
+
+  a_minute_later.close();
+  source_port_of(tunnel, "asks", "");
+  tunnel.service.send_to(listens, "");
+  tunnel.next_frame();
+  tunnel.client.wait_for_errors("idle-таймауту");
+  tunnel.expect_silence();
+  EXPECT_EQ(tunnel.client.errors(), "UDP: connId=idle закрыт по idle-таймауту\n");
+  EXPECT_EQ(tunnel.client.open_descriptors(), at_start + 2);
+}
+
 }  // namespace
 }  // namespace quillnest_client::test
