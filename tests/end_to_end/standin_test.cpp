@@ -65,7 +65,7 @@ TEST(StandIn, CurlReachesNginx) {
   const PublicService service("HTTP", port,
                               {rule("HEADER", "PLAIN", "CREATE", "", "X-Tag: tunnel"),
                                rule("BODY", "JSON", "UPDATE", "$.items[?@.n > 1].price", "19.99")});
-  const std::string url = service.address();
+  const std::string& url = service.address();
 
   EXPECT_EQ(curl({url}), "welcome");
   EXPECT_TRUE(curl({url + "/large"}) == large);
