@@ -15,9 +15,10 @@ namespace {
 using Room = std::array<char, 65536>;
 
 template <typename Number>
-Number checked(Number result, const char* call) {
+Number checked(Number result, std::string_view call) {
   if (result < 0) {
-    throw std::system_error(errno == EAGAIN ? ETIMEDOUT : errno, std::system_category(), call);
+    const int error = errno == EAGAIN ? ETIMEDOUT : errno;
+    throw std::system_error(error, std::system_category(), std::string(call));
   }
   return result;
 }
@@ -36,6 +37,12 @@ struct Address {
   std::uint16_t port() const { return ntohs(in.sin_port); }
 };
 
+void bind_to(int socket, std::uint16_t port) {
+  const std::string call = "bind to port " + std::to_string(port);
+  Address address(port);
+  checked(::bind(socket, address.get(), address.size), call);
+}
+
 }  // namespace
 
 Socket::Socket(int descriptor) : descriptor_(checked(descriptor, "socket")) {}
@@ -49,8 +56,7 @@ Socket Socket::listen(std::uint16_t port) {
   Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   socket.set_option(SOL_SOCKET, SO_REUSEADDR, 1);
   socket.set_option(IPPROTO_TCP, TCP_NODELAY, 1);
-  Address address(port);
-  checked(::bind(socket.descriptor(), address.get(), address.size), "bind");
+  bind_to(socket.descriptor(), port);
   checked(::listen(socket.descriptor(), SOMAXCONN), "listen");
   return socket;
 }
@@ -65,8 +71,7 @@ Socket Socket::connect(std::uint16_t port) {
 
 Socket Socket::bind_udp(std::uint16_t port) {
   Socket socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-  Address address(port);
-  checked(::bind(socket.descriptor(), address.get(), address.size), "bind");
+  bind_to(socket.descriptor(), port);
   return socket;
 }
 
