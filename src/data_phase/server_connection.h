@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 #include "data_phase/frames.h"
 #include "data_phase/outbound_queue.h"
@@ -11,10 +13,19 @@
 
 namespace quillnest_client::data_phase {
 
-// What a mode brings to the data phase. The reader task owns it, so all that the handler holds is
-// released when the server's frames end.
+// What a mode brings to the data phase. The reader task owns it, so the mode's session is released
+// when the server's frames end.
 struct Mode {
-  ParseResult (*try_parse)(std::string_view bytes);
+  using Parser = ParseResult (*)(std::string_view bytes);
+
+  template <typename Session>
+  Mode(Parser parser, Task<Result<>> (*handler)(Session&, const ServerMessage&), Session session)
+      : try_parse(parser),
+        handle_server_message(
+            [handler, owned = std::make_shared<Session>(std::move(session))](
+                const ServerMessage& message) { return handler(*owned, message); }) {}
+
+  Parser try_parse;
 
   // Gets every Open, Close and Data in arrival order, and is awaited before the next frame is
   // looked at. The message stays valid until then. A failure is printed and ends nothing.

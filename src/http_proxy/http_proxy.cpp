@@ -209,12 +209,10 @@ Task<> run(TcpStream server_stream, std::uint16_t local_port, rule::RuleList rul
   const bool has_body_rules =
       std::ranges::count(rules, rule::RuleType::BODY, &rule::Rule::type) > 0;
   auto outbound_queue = data_phase::make_outbound_queue();
-  auto session = std::make_shared<Session>(Session{local_port, std::move(rules), has_body_rules,
-                                                   std::move(recorder), outbound_queue.sender});
+  Session session{local_port, std::move(rules), has_body_rules, std::move(recorder),
+                  outbound_queue.sender};
   return data_phase::run(std::move(server_stream), std::move(outbound_queue),
-                         {try_parse, [session](const ServerMessage& message) {
-                            return handle_server_message(*session, message);
-                          }});
+                         {try_parse, handle_server_message, std::move(session)});
 }
 
 }  // namespace quillnest_client::http_proxy

@@ -116,11 +116,9 @@ Task<Result<>> handle_server_message(Session& session, const ServerMessage& mess
 Task<> run(TcpStream server_stream, std::uint16_t local_port) {
   console::print("TCP режим: проброс TCP трафика на локальный порт {}", local_port);
   auto outbound_queue = data_phase::make_outbound_queue();
-  auto session = std::make_shared<Session>(Session{local_port, outbound_queue.sender});
+  Session session{local_port, outbound_queue.sender};
   return data_phase::run(std::move(server_stream), std::move(outbound_queue),
-                         {try_parse, [session](const ServerMessage& message) {
-                            return handle_server_message(*session, message);
-                          }});
+                         {try_parse, handle_server_message, std::move(session)});
 }
 
 }  // namespace quillnest_client::tcp_proxy
