@@ -126,6 +126,7 @@ TEST(Inspector, CtrlCDropsTheTunnelAtOnceAndThenWritesWhatIsQueued) {
 
   ::kill(tunnel.client.pid(), SIGINT);
   EXPECT_EQ(tunnel.link->socket().receive_to_end(), "");
+  tunnel.client.wait_for_output("Завершение по Ctrl+C");
   disk.open();
   EXPECT_EQ(tunnel.client.wait(), 0);
   EXPECT_THAT(recording(tunnel), HasSubstr(R"({"t":"end","req":"1")"));
