@@ -3,12 +3,11 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/environment.h"
+
 namespace quillnest_client::test {
 
-TimeZone::TimeZone(const char* zone) {
-  if (const char* previous = std::getenv("TZ")) {
-    previous_ = previous;
-  }
+TimeZone::TimeZone(const char* zone) : previous_(environment_variable("TZ")) {
   ::setenv("TZ", zone, 1);
   ::tzset();
 }
