@@ -16,8 +16,8 @@
 namespace quillnest_client {
 namespace {
 
-// A loop stops between two steps of its tasks, and a step can be long or even stuck: rewriting a
-// huge body, or printing to an output that nobody takes.
+// A loop stops between two steps of its tasks, and a step can be long or even stuck: encoding a
+// huge body for its recording, or printing to an output that nobody takes.
 constexpr std::chrono::milliseconds DROP_PATIENCE{200};
 
 // Each loop takes three descriptors from the connections, and only the web UI uses more than one.
