@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/text.h"
+#include "formats/text.h"
 
 namespace quillnest_client::data_phase {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "data_phase/outbound_queue.h"
 #include "platform/error.h"
-#include "platform/task.h"
+#include "runtime/task.h"
 
 // The server may give an id to a new caller while the local service is still answering the last
 // one. So a local reader speaks through a lease on its id, which opening the id again revokes.

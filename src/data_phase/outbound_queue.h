@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/channel.h"
+#include "runtime/channel.h"
 
 namespace quillnest_client::data_phase {
 

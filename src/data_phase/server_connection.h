@@ -8,8 +8,8 @@
 #include "data_phase/frames.h"
 #include "data_phase/outbound_queue.h"
 #include "platform/error.h"
-#include "platform/task.h"
-#include "platform/tcp.h"
+#include "runtime/task.h"
+#include "runtime/tcp.h"
 
 namespace quillnest_client::data_phase {
 

@@ -4,10 +4,10 @@
 #include <string_view>
 #include <utility>
 
+#include "formats/json.h"
+#include "formats/text.h"
 #include "jsonpath/compiler.h"
 #include "jsonpath/evaluator.h"
-#include "platform/json.h"
-#include "platform/text.h"
 
 namespace quillnest_client::http_proxy {
 namespace {

@@ -4,8 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "formats/text.h"
 #include "platform/console.h"
-#include "platform/text.h"
 
 namespace quillnest_client::http_proxy {
 namespace {

@@ -10,8 +10,8 @@
 #include "http_proxy/local_exchange.h"
 #include "http_proxy/parsed_head.h"
 #include "http_proxy/session.h"
-#include "platform/blocking.h"
 #include "platform/console.h"
+#include "runtime/blocking.h"
 
 namespace quillnest_client::http_proxy {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "inspector/recorder.h"
-#include "platform/task.h"
-#include "platform/tcp.h"
 #include "rule/rule.h"
+#include "runtime/task.h"
+#include "runtime/tcp.h"
 
 namespace quillnest_client::http_proxy {
 

@@ -5,7 +5,7 @@
 
 #include "http_proxy/session.h"
 #include "platform/error.h"
-#include "platform/task.h"
+#include "runtime/task.h"
 
 // A request's own connection to the local service.
 namespace quillnest_client::http_proxy {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/request_head.h"
+#include "formats/request_head.h"
 
 namespace quillnest_client::http_proxy {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/tcp.h"
+#include "runtime/tcp.h"
 
 namespace quillnest_client::http_proxy {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "formats/text.h"
 #include "http_proxy/trace.h"
-#include "platform/text.h"
 
 namespace quillnest_client::http_proxy {
 

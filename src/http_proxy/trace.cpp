@@ -1,7 +1,7 @@
 #include "http_proxy/trace.h"
 
+#include "formats/text.h"
 #include "platform/console.h"
-#include "platform/text.h"
 
 namespace quillnest_client::http_proxy {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "formats/text.h"
 #include "inspector/html.h"
-#include "platform/text.h"
 
 namespace quillnest_client::inspector {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <fmt/format.h>
 
+#include "formats/local_time.h"
 #include "inspector/body_section.h"
 #include "inspector/html.h"
 #include "inspector/quantities.h"
-#include "platform/local_time.h"
 
 namespace quillnest_client::inspector {
 namespace {

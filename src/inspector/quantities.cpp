@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "formats/local_time.h"
 #include "inspector/html.h"
-#include "platform/local_time.h"
 
 namespace quillnest_client::inspector {
 namespace {

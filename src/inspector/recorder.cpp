@@ -8,11 +8,11 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/base64.h"
-#include "platform/blocking.h"
+#include "formats/base64.h"
+#include "formats/json.h"
+#include "formats/local_time.h"
 #include "platform/file.h"
-#include "platform/json.h"
-#include "platform/local_time.h"
+#include "runtime/blocking.h"
 
 namespace quillnest_client::inspector {
 

@@ -7,7 +7,7 @@
 
 #include "inspector/line_queue.h"
 #include "platform/error.h"
-#include "platform/task.h"
+#include "runtime/task.h"
 
 namespace quillnest_client::inspector {
 

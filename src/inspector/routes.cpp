@@ -5,11 +5,11 @@
 #include <system_error>
 #include <utility>
 
+#include "formats/request_head.h"
+#include "formats/text.h"
 #include "inspector/assets.h"
 #include "inspector/pages.h"
 #include "inspector/session_reader.h"
-#include "platform/request_head.h"
-#include "platform/text.h"
 
 namespace quillnest_client::inspector {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "platform/base64.h"
-#include "platform/text.h"
+#include "formats/base64.h"
+#include "formats/text.h"
 
 namespace quillnest_client::inspector {
 namespace {

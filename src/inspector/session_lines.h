@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "formats/json.h"
 #include "inspector/session.h"
-#include "platform/json.h"
 
 // What the lines of a session file mean. Nothing here fails: a line that cannot be used changes
 // nothing, and a member that is missing or of the wrong type reads as empty or 0.

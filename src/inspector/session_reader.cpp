@@ -6,10 +6,10 @@
 #include <system_error>
 #include <utility>
 
+#include "formats/json.h"
+#include "formats/text.h"
 #include "inspector/line_reader.h"
 #include "inspector/session_lines.h"
-#include "platform/json.h"
-#include "platform/text.h"
 
 namespace quillnest_client::inspector {
 namespace {

@@ -4,10 +4,10 @@
 #include <string_view>
 #include <utility>
 
+#include "formats/text.h"
 #include "inspector/routes.h"
-#include "platform/blocking.h"
 #include "platform/console.h"
-#include "platform/text.h"
+#include "runtime/blocking.h"
 
 namespace quillnest_client::inspector {
 namespace {

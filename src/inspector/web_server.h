@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "platform/error.h"
-#include "platform/runtime.h"
-#include "platform/task.h"
-#include "platform/tcp.h"
+#include "runtime/runtime.h"
+#include "runtime/task.h"
+#include "runtime/tcp.h"
 
 // The web UI's server: GET only, one request per connection, every page read afresh from the
 // session files. It has no login, which is why it listens on the loopback address alone.

@@ -3,8 +3,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "formats/json.h"
 #include "jsonpath/query.h"
-#include "platform/json.h"
 
 namespace quillnest_client::jsonpath {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "formats/text.h"
 #include "jsonpath/scanner.h"
-#include "platform/text.h"
 
 namespace quillnest_client::jsonpath {
 namespace {

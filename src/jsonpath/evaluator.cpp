@@ -4,9 +4,9 @@
 #include <span>
 #include <unordered_map>
 
+#include "formats/text.h"
 #include "jsonpath/comparer.h"
 #include "jsonpath/pattern.h"
-#include "platform/text.h"
 
 namespace quillnest_client::jsonpath {
 namespace {

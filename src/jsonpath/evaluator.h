@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "formats/json.h"
 #include "jsonpath/query.h"
-#include "platform/json.h"
 
 // Documents may be hostile: no part of a path is worked out twice for the same node, and a part
 // without "@" only once. They must be as json::parse makes them by default, limited in depth and

@@ -9,8 +9,8 @@
 #include <re2/re2.h>
 #include <utf8proc.h>
 
+#include "formats/text.h"
 #include "jsonpath/scanner.h"
-#include "platform/text.h"
 
 namespace quillnest_client::jsonpath {
 namespace {

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/json.h"
+#include "formats/json.h"
 
 // A compiled JSONPath (RFC 9535). The standard's three types are Query (nodes), Operand (a value)
 // and Test (logical), so an expression that is not well-typed cannot be represented.

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/text.h"
+#include "formats/text.h"
 
 namespace quillnest_client::jsonpath {
 

@@ -2,10 +2,10 @@
 
 #include <array>
 
+#include "formats/text.h"
 #include "main/control_messages.h"
 #include "main/key_file.h"
 #include "platform/console.h"
-#include "platform/text.h"
 #include "rule/rule_frame.h"
 
 namespace quillnest_client {

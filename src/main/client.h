@@ -7,9 +7,9 @@
 
 #include "main/settings.h"
 #include "platform/error.h"
-#include "platform/task.h"
-#include "platform/tcp.h"
 #include "rule/rule.h"
+#include "runtime/task.h"
+#include "runtime/tcp.h"
 
 namespace quillnest_client {
 

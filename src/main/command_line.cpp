@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/text.h"
+#include "formats/text.h"
 
 namespace quillnest_client {
 namespace {

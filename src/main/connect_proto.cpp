@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/text.h"
+#include "formats/text.h"
 
 namespace quillnest_client::connect_proto {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/text.h"
+#include "formats/text.h"
 #include "rule/rule_frame.h"
 
 namespace quillnest_client {

@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "formats/text.h"
 #include "inspector/web_server.h"
 #include "platform/console.h"
 #include "platform/environment.h"
-#include "platform/text.h"
 
 namespace quillnest_client {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "main/settings.h"
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 
 namespace quillnest_client {
 

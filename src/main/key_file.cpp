@@ -4,10 +4,10 @@
 #include <system_error>
 #include <vector>
 
+#include "formats/text.h"
 #include "platform/addresses.h"
 #include "platform/environment.h"
 #include "platform/file.h"
-#include "platform/text.h"
 
 namespace quillnest_client {
 namespace {

@@ -10,7 +10,7 @@
 #include "main/session.h"
 #include "platform/console.h"
 #include "platform/interrupt.h"
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 
 namespace quillnest_client {
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "main/session.h"
-#include "platform/task.h"
+#include "runtime/task.h"
 
 namespace quillnest_client {
 

@@ -6,7 +6,7 @@
 
 #include "main/settings.h"
 #include "platform/error.h"
-#include "platform/task.h"
+#include "runtime/task.h"
 
 namespace quillnest_client {
 

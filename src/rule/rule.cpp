@@ -4,7 +4,7 @@
 #include <array>
 #include <initializer_list>
 
-#include "platform/json.h"
+#include "formats/json.h"
 
 namespace quillnest_client::rule {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/text.h"
+#include "formats/text.h"
 
 namespace quillnest_client::rule {
 namespace {

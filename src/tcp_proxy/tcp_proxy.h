@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/task.h"
-#include "platform/tcp.h"
+#include "runtime/task.h"
+#include "runtime/tcp.h"
 
 namespace quillnest_client::tcp_proxy {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/task.h"
-#include "platform/udp.h"
+#include "runtime/task.h"
+#include "runtime/udp.h"
 
 // UDP has no open or close frames: an id becomes known with its first datagram, and is forgotten
 // when it has been idle for too long or its socket fails. The server is told of neither.

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "platform/json.h"
+#include "formats/json.h"
 #include "support/private_network.h"
 
 namespace quillnest_client::test {

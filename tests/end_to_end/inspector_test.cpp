@@ -4,7 +4,7 @@
 #include <regex>
 
 #include "end_to_end/harness.h"
-#include "platform/base64.h"
+#include "formats/base64.h"
 #include "platform/file.h"
 
 namespace quillnest_client::test {

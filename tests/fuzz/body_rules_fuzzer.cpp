@@ -6,12 +6,12 @@
 
 #include <fmt/format.h>
 
+#include "formats/json.h"
+#include "formats/text.h"
 #include "fuzz/property.h"
 #include "http_proxy/body_rules.h"
 #include "jsonpath/compiler.h"
 #include "jsonpath/evaluator.h"
-#include "platform/json.h"
-#include "platform/text.h"
 
 namespace quillnest_client::test {
 namespace {

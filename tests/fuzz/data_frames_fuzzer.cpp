@@ -8,8 +8,8 @@
 
 #include "data_phase/frames.h"
 #include "data_phase/pending_buffer.h"
+#include "formats/text.h"
 #include "fuzz/property.h"
-#include "platform/text.h"
 
 namespace quillnest_client::data_phase {
 namespace {

@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "formats/text.h"
 #include "fuzz/property.h"
 #include "http_proxy/header_rules.h"
 #include "http_proxy/parsed_head.h"
 #include "http_proxy/trace.h"
-#include "platform/text.h"
 
 namespace quillnest_client::http_proxy {
 namespace {

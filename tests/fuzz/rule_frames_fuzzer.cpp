@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "formats/text.h"
 #include "fuzz/property.h"
-#include "platform/text.h"
 #include "rule/rule_frame.h"
 
 namespace quillnest_client::rule {

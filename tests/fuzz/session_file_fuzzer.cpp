@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "formats/json.h"
+#include "formats/text.h"
 #include "fuzz/property.h"
 #include "inspector/pages.h"
 #include "inspector/session_lines.h"
 #include "inspector/session_reader.h"
-#include "platform/json.h"
-#include "platform/text.h"
 #include "support/temp_dir.h"
 
 namespace quillnest_client::inspector {

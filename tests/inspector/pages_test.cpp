@@ -8,11 +8,11 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "formats/text.h"
 #include "inspector/assets.h"
 #include "inspector/body_section.h"
 #include "inspector/html.h"
 #include "inspector/quantities.h"
-#include "platform/text.h"
 #include "support/time_zone.h"
 
 namespace quillnest_client::inspector {

@@ -4,8 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include "formats/local_time.h"
 #include "platform/file.h"
-#include "platform/local_time.h"
 #include "support/run_task.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"

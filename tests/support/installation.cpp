@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "platform/text.h"
+#include "formats/text.h"
 
 namespace quillnest_client::test {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/event_loop.h"
-#include "platform/task.h"
+#include "runtime/event_loop.h"
+#include "runtime/task.h"
 
 namespace quillnest_client::test {
 

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/text.h"
+#include "formats/text.h"
 
 namespace quillnest_client::standin {
 namespace {

@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "formats/json.h"
+#include "formats/text.h"
 #include "platform/addresses.h"
 #include "platform/console.h"
 #include "platform/file.h"
-#include "platform/json.h"
-#include "platform/text.h"
 #include "standin_server/relays.h"
 
 namespace quillnest_client::standin {

@@ -7,7 +7,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/text.h"
+#include "formats/text.h"
 
 namespace quillnest_client::standin {
 namespace {

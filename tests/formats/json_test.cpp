@@ -1,4 +1,4 @@
-#include "platform/json.h"
+#include "formats/json.h"
 
 #include <utility>
 

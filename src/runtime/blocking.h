@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/error.h"
-#include "platform/task.h"
+#include "runtime/task.h"
 
 namespace quillnest_client {
 

@@ -1,4 +1,4 @@
-#include "platform/request_head.h"
+#include "formats/request_head.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/completion.h"
-#include "platform/task.h"
+#include "runtime/completion.h"
+#include "runtime/task.h"
 
 namespace quillnest_client {
 

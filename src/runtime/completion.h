@@ -7,7 +7,7 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include "platform/error.h"
-#include "platform/task.h"
+#include "runtime/task.h"
 
 // How tasks await Asio's operations. Only this folder needs to know.
 namespace quillnest_client {

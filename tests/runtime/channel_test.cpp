@@ -1,4 +1,4 @@
-#include "platform/channel.h"
+#include "runtime/channel.h"
 
 #include <string>
 #include <vector>

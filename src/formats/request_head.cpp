@@ -1,8 +1,8 @@
-#include "platform/request_head.h"
+#include "formats/request_head.h"
 
 #include <algorithm>
 
-#include "platform/text.h"
+#include "formats/text.h"
 
 namespace quillnest_client {
 namespace {

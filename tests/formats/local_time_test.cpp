@@ -1,4 +1,4 @@
-#include "platform/local_time.h"
+#include "formats/local_time.h"
 
 #include <tuple>
 

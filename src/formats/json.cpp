@@ -1,4 +1,4 @@
-#include "platform/json.h"
+#include "formats/json.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +13,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/text.h"
+#include "formats/text.h"
 
 namespace quillnest_client::json {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/local_time.h"
+#include "formats/local_time.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 
 #include <fmt/compile.h>
 
-#include "platform/text.h"
+#include "formats/text.h"
 
 namespace quillnest_client {
 namespace {

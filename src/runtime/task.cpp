@@ -1,12 +1,12 @@
-#include "platform/task.h"
+#include "runtime/task.h"
 
 #include <memory>
 
 #include <boost/asio/steady_timer.hpp>
 
-#include "platform/completion.h"
-#include "platform/event_loop.h"
-#include "platform/wait_list.h"
+#include "runtime/completion.h"
+#include "runtime/event_loop.h"
+#include "runtime/wait_list.h"
 
 namespace quillnest_client {
 

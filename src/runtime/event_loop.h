@@ -3,8 +3,8 @@
 #include <functional>
 #include <mutex>
 
-#include "platform/completion.h"
-#include "platform/task.h"
+#include "runtime/completion.h"
+#include "runtime/task.h"
 
 namespace quillnest_client {
 

@@ -1,4 +1,4 @@
-#include "platform/base64.h"
+#include "formats/base64.h"
 
 #include <absl/strings/escaping.h>
 

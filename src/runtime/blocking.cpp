@@ -1,12 +1,12 @@
-#include "platform/blocking.h"
+#include "runtime/blocking.h"
 
 #include <exception>
 #include <future>
 #include <system_error>
 #include <thread>
 
-#include "platform/completion.h"
-#include "platform/event_loop.h"
+#include "runtime/completion.h"
+#include "runtime/event_loop.h"
 
 namespace quillnest_client {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "platform/task.h"
-#include "platform/wait_list.h"
+#include "runtime/task.h"
+#include "runtime/wait_list.h"
 
 namespace quillnest_client {
 

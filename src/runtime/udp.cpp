@@ -1,9 +1,9 @@
-#include "platform/udp.h"
+#include "runtime/udp.h"
 
 #include <boost/asio/ip/udp.hpp>
 
-#include "platform/completion.h"
-#include "platform/event_loop.h"
+#include "runtime/completion.h"
+#include "runtime/event_loop.h"
 
 namespace quillnest_client {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/error.h"
-#include "platform/task.h"
+#include "runtime/task.h"
 
 // TCP without time-outs and without socket options. A connection belongs to one loop, and each of
 // its halves to one task at a time. Failures carry the system's text.

@@ -7,9 +7,9 @@
 
 #include "platform/descriptor.h"
 #include "platform/error.h"
-#include "platform/event_loop.h"
 #include "platform/interrupt.h"
-#include "platform/task.h"
+#include "runtime/event_loop.h"
+#include "runtime/task.h"
 
 namespace quillnest_client {
 

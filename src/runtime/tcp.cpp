@@ -1,4 +1,4 @@
-#include "platform/tcp.h"
+#include "runtime/tcp.h"
 
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -9,9 +9,9 @@
 
 #include <boost/asio/ip/tcp.hpp>
 
-#include "platform/blocking.h"
-#include "platform/completion.h"
-#include "platform/event_loop.h"
+#include "runtime/blocking.h"
+#include "runtime/completion.h"
+#include "runtime/event_loop.h"
 
 namespace quillnest_client {
 
