@@ -95,7 +95,10 @@ Task<> deliver(Session& session, const std::string& conn_id, std::string_view da
   }
   console::error("Ошибка записи в локальное подключение {}: {}", conn_id, written.error());
   session.connections->erase(conn_id);
-  co_await session.outbound_queue.send(close_frame(conn_id));
+  // A reader that still runs closes the connection, after an answer that may be waiting for it.
+  if (!session.leases.is_held(conn_id)) {
+    co_await session.outbound_queue.send(close_frame(conn_id));
+  }
 }
 
 Task<Result<>> handle_server_message(Session& session, const ServerMessage& message) {

@@ -104,12 +104,14 @@ TEST(Tcp, LocalFailuresCloseTheConnection) {
   EXPECT_EQ(tunnel.client.errors(),
             "Ошибка чтения от локального подключения 1: Connection reset by peer\n");
 
-  // More than the system buffers, so that the reset falls into the write.
+  // More than the system buffers, so that the reset falls into the write, which outlasts the
+  // reader.
   local = tunnel.call("2", std::string(32 * MIB, 'x'));
   local.receive();
+  local.finish_sending();
+  EXPECT_EQ(tunnel.next_frame(), "TCPC.2");
   local.reset();
   tunnel.client.wait_for_errors("Ошибка записи в локальное подключение 2: ");
-  EXPECT_EQ(tunnel.next_frame(), "TCPC.2");
   EXPECT_EQ(tunnel.next_frame(), "TCPC.2");
 
   tunnel.service.close();
@@ -119,6 +121,22 @@ TEST(Tcp, LocalFailuresCloseTheConnection) {
               EndsWith(fmt::format("Не удалось подключиться к локальному порту {}: "
                                    "Connection refused\n",
                                    tunnel.local_port)));
+}
+
+TEST(Tcp, AnAnswerDuringAnUploadIsDeliveredBeforeTheOneClose) {
+  Tunnel tunnel("TCP");
+  Socket local = tunnel.call("1", std::string(32 * MIB, 'x'));
+  local.receive();
+  // Stopped, the client finds the answer and the failure of its write both waiting.
+  tunnel.client.while_stopped([&] {
+    local.send("too much");
+    local.reset();
+  });
+  EXPECT_EQ(tunnel.answer("1"), "too much");
+  tunnel.link->data("1", "the rest of the upload");
+  tunnel.expect_silence();
+  EXPECT_EQ(count_occurrences(tunnel.client.errors(), "Ошибка записи в локальное подключение 1: "),
+            1);
 }
 
 TEST(Tcp, AnIdOpenedAgainIsSafeFromItsOlderConnection) {
