@@ -20,11 +20,11 @@ bool IdLease::is_revoked() const {
 }
 
 Task<Result<>> IdLease::send(std::string frame) const {
-  co_await queue_.wait_for_room();
+  auto place = co_await queue_.reserve();
   if (is_revoked()) {
     co_return fail("lease revoked");
   }
-  co_return co_await queue_.send(std::move(frame));
+  co_return std::move(place).fill(std::move(frame));
 }
 
 IdLease IdLeases::grant(const std::string& id, FrameSender queue) {

@@ -11,9 +11,13 @@ namespace {
 using Kind = ServerMessage::Kind;
 using Status = ParseResult::Status;
 
+// Frames keep their places in the queue until their batch is written, and meanwhile a PONG that
+// waits for one holds up the reader. On a slow link the whole queue would take seconds.
+constexpr std::size_t WRITE_BATCH_BYTES = 256 * 1024;
+
 Task<> server_writer_task(WriteHalf server, FrameReceiver queue) {
   while (true) {
-    const auto frames = co_await queue.receive_all();
+    const auto frames = co_await queue.receive_batch(WRITE_BATCH_BYTES);
     if (frames.empty()) {
       co_return;
     }

@@ -8,12 +8,14 @@ Task<> WaitList::wait() {
   return suspend([this](Continuation waiter) { waiters_.push_back(std::move(waiter)); });
 }
 
-void WaitList::wake_all() {
-  for (Continuation& waiter : waiters_) {
-    const auto loop = waiter.get_executor();
-    boost::asio::post(loop, std::move(waiter));
+std::size_t WaitList::wake(std::size_t count) {
+  std::size_t woken = 0;
+  for (; woken < count && !waiters_.empty(); ++woken) {
+    const auto loop = waiters_.front().get_executor();
+    boost::asio::post(loop, std::move(waiters_.front()));
+    waiters_.pop_front();
   }
-  waiters_.clear();
+  return woken;
 }
 
 }  // namespace quillnest_client

@@ -24,7 +24,7 @@ Task<> reopen_while_the_queue_is_full(std::vector<std::string>& written) {
   leases.revoke("1");
   spawn(speak(leases.grant("1", std::move(queue.sender)), "newer"));
   while (true) {
-    const auto frames = co_await queue.receiver.receive_all();
+    const auto frames = co_await queue.receiver.receive_batch(100);
     if (frames.empty()) {
       break;
     }
