@@ -130,7 +130,8 @@ bool can_rewrite_body(const ParsedHead& head) {
 Task<Result<>> gather_head(Session& session, const std::string& req_id, RequestState& request,
                            std::string_view bytes) {
   request.head_buf += bytes;
-  const auto parsed = parse_headers(request.head_buf);
+  const auto parsed =
+      request.head_end.ends_in(bytes) ? parse_headers(request.head_buf) : std::nullopt;
   if ((parsed ? parsed->head_len : request.head_buf.size()) > MAX_HEAD_BYTES) {
     console::error("reqId={}: заголовки не уместились в {} байт", req_id, MAX_HEAD_BYTES);
     co_await drop_request(session, req_id);

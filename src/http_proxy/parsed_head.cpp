@@ -33,6 +33,25 @@ std::optional<ParsedHead> parse_headers(std::string_view buffer) {
   };
 }
 
+bool HeadEndWatch::ends_in(std::string_view bytes) {
+  if (position_ == Position::Ended) {
+    return false;
+  }
+  // Carriage returns can be passed over: one that stands before no line feed spoils the head
+  // anyway.
+  for (const char c : bytes) {
+    if (c != '\n') {
+      position_ = c == '\r' ? position_ : Position::InLine;
+    } else if (position_ == Position::InLine) {
+      position_ = Position::AtLineStart;
+    } else if (position_ == Position::AtLineStart) {
+      position_ = Position::Ended;
+      return true;
+    }
+  }
+  return false;
+}
+
 std::optional<std::uint64_t> extract_content_length(const RequestHead& head) {
   std::optional<std::uint64_t> length;
   for (const Header& header : head.headers) {

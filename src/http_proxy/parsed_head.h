@@ -25,6 +25,19 @@ struct ParsedHead {
 // Nothing unless `buffer` begins with a complete, well-formed head of at most HEADER_SLOTS headers.
 std::optional<ParsedHead> parse_headers(std::string_view buffer);
 
+// A head ends with the first empty line behind its request line, or never. Watching for that line
+// lets a request be parsed once, in however many pieces it arrives.
+class HeadEndWatch {
+ public:
+  // Takes the request's next bytes. True for those that bring the line, and for no others.
+  bool ends_in(std::string_view bytes);
+
+ private:
+  enum class Position { BeforeRequestLine, InLine, AtLineStart, Ended };
+
+  Position position_ = Position::BeforeRequestLine;
+};
+
 // The last Content-Length whose value is UTF-8 decides. Nothing if there is none, or it is no
 // number.
 std::optional<std::uint64_t> extract_content_length(const RequestHead& head);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "http_proxy/parsed_head.h"
 #include "runtime/tcp.h"
 
 namespace quillnest_client::http_proxy {
@@ -20,6 +21,7 @@ struct RequestState {
 
   std::string head_buf;  // in Head all that has arrived, in Buffering the head as received
   std::string body_buf;  // changed through Requests alone, which keeps the total
+  HeadEndWatch head_end;
   std::string method;
   std::string path;
   std::uint64_t content_length = 0;

@@ -110,6 +110,8 @@ TEST(Http, TheServiceGetsTheSameRewrittenBytesHoweverTheFramesFall) {
        start + "Content-Length: 11\r\n\r\ntiger tiger"},
       {"bare line feeds hide nothing", "POST / HTTP/1.1\nSecret: 1\nContent-Length: 3\nA: b\n\ncat",
        "POST / HTTP/1.1\nContent-Length: 5\r\nA: b\n\ntiger"},
+      {"empty lines before a head do not end it", "\r\n\n\r\n" + start + "Secret: 1\n\r\n",
+       "\r\n\n\r\n" + start + "\r\n"},
       {"a byte that is not UTF-8 switches nothing off",
        start + "A: \xFF\r\nSecret: 1\r\nContent-Length: 7\r\n\r\ncat cat",
        start + "A: \xFF\r\nContent-Length: 11\r\n\r\ntiger tiger"},

@@ -55,11 +55,26 @@ void check_rules(std::string_view head) {
           "the one forwarded Content-Length is the body's length");
 }
 
+// The lengths at which the watch fires when the request arrives byte by byte.
+std::vector<std::size_t> ends_seen(std::string_view request) {
+  HeadEndWatch watch;
+  std::vector<std::size_t> ends;
+  for (std::size_t at = 0; at < request.size(); ++at) {
+    if (watch.ends_in(request.substr(at, 1))) {
+      ends.push_back(at + 1);
+    }
+  }
+  return ends;
+}
+
 void check(std::string_view request) {
   const auto parsed = parse_headers(request);
+  const auto ends = ends_seen(request);
+  require(ends.size() <= 1, "a request is parsed once at most");
   if (!parsed) {
     return;
   }
+  require(ends == std::vector{parsed->head_len}, "the watch fires with a head's last byte");
   const std::string_view head = request.substr(0, parsed->head_len);
   require(parse_headers(head) && !parse_headers(head.substr(0, head.size() - 1)),
           "a head is complete with its last byte, whatever follows");
