@@ -1,10 +1,24 @@
 #include "main/reconnect_loop.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/console.h"
 
 namespace quillnest_client {
+namespace {
+
+// An exception, as when memory runs out, is a failure like any other.
+Task<Result<SessionOutcome>> make_attempt(const ReconnectSteps& steps,
+                                          const std::function<void()>& on_connected) {
+  try {
+    co_return co_await steps.attempt(on_connected);
+  } catch (const std::exception& exception) {
+    co_return fail("{}", exception.what());
+  }
+}
+
+}  // namespace
 
 Task<> reconnect_loop(ReconnectSteps steps) {
   constexpr std::chrono::seconds FIRST_RETRY_DELAY{1};
@@ -12,7 +26,7 @@ Task<> reconnect_loop(ReconnectSteps steps) {
   const std::function<void()> on_connected = [&] { retry_delay = FIRST_RETRY_DELAY; };
 
   while (!steps.interrupted()) {
-    const auto outcome = co_await steps.attempt(on_connected);
+    const auto outcome = co_await make_attempt(steps, on_connected);
     if (steps.interrupted()) {
       co_return;
     }
