@@ -37,7 +37,10 @@ class PlainHop : public Hop {
     }
   }
 
-  std::string_view receive() override { return receive_eagerly(socket_, room_); }
+  std::string_view receive() override {
+    before_reading(socket_);
+    return socket_.receive(room_);
+  }
 
   void close() override { socket_.close(); }
 
@@ -80,6 +83,12 @@ class HaproxyHop : public PlainHop {
 std::string_view receive_eagerly(const Socket& socket, std::span<char> room) {
   acknowledge_at_once(socket);
   return socket.receive(room);
+}
+
+void Hop::before_reading(const Socket& socket) const {
+  if (eager_) {
+    acknowledge_at_once(socket);
+  }
 }
 
 std::size_t Hop::receive_to_end() {
@@ -135,7 +144,7 @@ void ClientHop::close() {
 
 ClientFrame ClientHop::next_frame() {
   if (!link_->has_frame()) {
-    acknowledge_at_once(link_->socket());
+    before_reading(link_->socket());
   }
   return link_->next_frame().value();
 }

@@ -29,6 +29,9 @@ class Hop {
  public:
   virtual ~Hop() = default;
 
+  // From now on the system chooses when to acknowledge, as it does for a real server.
+  void acknowledge_as_usual() { eager_ = false; }
+
   virtual void open(std::string_view first_bytes) = 0;
   virtual void send(std::string_view bytes, std::size_t times) = 0;
 
@@ -39,6 +42,12 @@ class Hop {
   std::size_t receive_to_end();
 
   virtual void close() = 0;
+
+ protected:
+  void before_reading(const Socket& socket) const;
+
+ private:
+  bool eager_ = true;
 };
 
 std::unique_ptr<Hop> no_hop(std::uint16_t service_port);

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <future>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -17,6 +19,7 @@ constexpr std::size_t BLOCKS = TRANSFER_MIB * MIB / BLOCK;
 constexpr std::size_t MESSAGE = 64;
 constexpr int ROUND_TRIPS = 10'000;
 constexpr int REQUESTS = 3'000;
+constexpr int DELAYED_REQUESTS = 20;
 constexpr int DATAGRAMS = 50'000;
 constexpr int DATAGRAMS_IN_FLIGHT = 32;
 
@@ -25,7 +28,7 @@ struct Workload {
   ClientHop::Options client;
   double units;  // of work in one run
   std::string unit;
-  double target;
+  std::optional<double> target;
   std::function<void(const Socket& listener)> service;
   std::function<void(Hop&)> caller;
 };
@@ -100,9 +103,9 @@ Row compare(const Workload& workload) {
   return {workload.name,
           fmt::format("{:.0f} {}", median(client), workload.unit),
           fmt::format("HAProxy {:.0f}, no hop {:.0f}", median(haproxy), median(direct)),
-          fmt::format("{:.2f} × HAProxy", ratio),
-          fmt::format("≥ {:.1f} ×", workload.target),
-          ratio >= workload.target};
+          fmt::format("{:.{}f} × HAProxy", ratio, ratio < 0.1 ? 3 : 2),
+          workload.target ? fmt::format("≥ {:.1f} ×", *workload.target) : "",
+          ratio >= workload.target.value_or(0)};
 }
 
 // Keeps a few datagrams on their way to an echoing service and back: too few for any to be lost.
@@ -148,6 +151,45 @@ Row compare_udp() {
           fmt::format("{:.2f} × no hop", median_ratio(client, direct))};
 }
 
+// The client sets no socket options, so the close frame waits until the response is acknowledged.
+Row compare_with_usual_acknowledgements(std::string_view response) {
+  const auto serve = [&](const Socket& listener) {
+    serve_http(listener, DELAYED_REQUESTS, response);
+  };
+  const auto request = [&](Hop& hop) {
+    hop.acknowledge_as_usual();
+    request_http(hop, DELAYED_REQUESTS, response.size());
+  };
+  return compare({"HTTP requests, ordinary acknowledgements",
+                  {"HTTP"},
+                  DELAYED_REQUESTS,
+                  "/s",
+                  std::nullopt,
+                  serve,
+                  request});
+}
+
+// The dearest of three heads that never end: one long token, empty lines, and a malformed head with
+// empty lines behind it.
+Row dripped_head() {
+  constexpr std::size_t FRAMES = 65'537;
+  constexpr double TARGET_SECONDS = 0.3;
+  ClientHop hop(listen_patiently().port(), {"HTTP"});
+  double worst = 0;
+  for (const std::size_t tildes : {FRAMES, std::size_t{0}, FRAMES / 2}) {
+    const double before = hop.client().processor_seconds();
+    hop.open("");
+    hop.send("~", tildes);
+    hop.send("\n", FRAMES - tildes);
+    ensure(hop.next_frame().kind == ClientFrame::Kind::Close, "the request to be dropped");
+    worst = std::max(worst, hop.client().processor_seconds() - before);
+  }
+  return {.work = "A head in 65,537 one-byte frames",
+          .client = fmt::format("{:.2f} s of processor", worst),
+          .target = fmt::format("< {} s", TARGET_SECONDS),
+          .met = worst < TARGET_SECONDS};
+}
+
 }  // namespace
 
 Rows measure_speed() {
@@ -161,7 +203,9 @@ Rows measure_speed() {
       compare({"64-byte round trips", {"TCP"}, ROUND_TRIPS, "/s", 0.9, echo, make_round_trips}),
       compare({"HTTP requests, inspector off", {"HTTP"}, REQUESTS, "/s", 1.5, serve, request}),
       compare({"HTTP requests, recorded", {"HTTP", true}, REQUESTS, "/s", 1.0, serve, request}),
+      compare_with_usual_acknowledgements(response),
       compare_udp(),
+      dripped_head(),
   };
 }
 

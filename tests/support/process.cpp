@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <ctime>
 #include <stdexcept>
 
 #include "platform/environment.h"
@@ -109,6 +110,15 @@ void Process::while_stopped(const std::function<void()>& work) const {
 std::size_t Process::open_descriptors() const {
   return std::ranges::distance(
       std::filesystem::directory_iterator(fmt::format("/proc/{}/fd", pid_)));
+}
+
+double Process::processor_seconds() const {
+  clockid_t clock = 0;
+  timespec time{};
+  if (::clock_getcpuclockid(pid_, &clock) != 0 || ::clock_gettime(clock, &time) != 0) {
+    throw std::runtime_error("cannot read a process's clock");
+  }
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
 }
 
 std::size_t Process::memory_kib(std::string_view figure) const {

@@ -52,6 +52,9 @@ class Process {
 
   std::size_t open_descriptors() const;
 
+  // Of all its threads so far.
+  double processor_seconds() const;
+
   // A figure from /proc/<pid>/status in KiB: "VmRSS" is the resident memory, "VmHWM" its peak.
   std::size_t memory_kib(std::string_view figure) const;
 
