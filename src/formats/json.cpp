@@ -6,7 +6,6 @@
 #include <cmath>
 #include <concepts>
 #include <cstring>
-#include <iterator>
 #include <numeric>
 #include <utility>
 
@@ -59,75 +58,140 @@ void merge_repeated_names(Object& object) {
   object.resize(kept);
 }
 
-// Builds a document from the parser's events. Returning false stops the parser.
-class DocumentBuilder final : public nlohmann::json::json_sax_t {
+// What has grown by doubling can be half empty, and over millions of values that adds up. The spare
+// room of a large buffer is never touched, and costs less than a copy would.
+template <typename Buffer>
+Buffer take_fitted(Buffer& grown) {
+  constexpr std::size_t LARGE = 16 * 1024;
+  if (grown.size() < LARGE) {
+    grown.shrink_to_fit();
+  }
+  return std::move(grown);
+}
+
+// Recursive descent over the library's tokens. Its own parser is of no use with a stranger's text:
+// on a fault it builds a message from the last token and the white space before it, in several
+// copies and with eight bytes for each line feed.
+class Reader {
  public:
-  DocumentBuilder(Value& root, RepeatedNames repeated) : root_(root), repeated_(repeated) {}
+  Reader(std::string_view text, std::size_t max_values, RepeatedNames repeated)
+      : lexer_(Input(text.begin(), text.end())), values_left_(max_values), repeated_(repeated) {}
 
-  bool null() override { return add(nullptr); }
-  bool boolean(bool value) override { return add(value); }
-  bool number_unsigned(std::uint64_t value) override { return add(value); }
-  // "-0" arrives here too, and is not negative.
-  bool number_integer(std::int64_t value) override {
-    return value < 0 ? add(value) : add(std::uint64_t{0});
-  }
-  bool number_float(double value, const std::string& /*text*/) override { return add(value); }
-  bool string(std::string& value) override { return add(std::move(value)); }
-  bool binary(binary_t& /*value*/) override { return false; }
-
-  bool start_array(std::size_t /*size*/) override { return open<Array>(); }
-  bool end_array() override { return close(); }
-
-  bool start_object(std::size_t /*size*/) override { return open<Object>(); }
-  bool key(std::string& name) override {
-    open_.back()->as<Object>()->push_back({std::move(name), {}});
-    return true;
-  }
-  bool end_object() override {
-    if (repeated_ == RepeatedNames::Merge) {
-      merge_repeated_names(*open_.back()->as<Object>());
+  tl::expected<Value, ParseError> document() {
+    Value root;
+    advance();
+    if (read(root, 0) && token_ == Token::end_of_input) {
+      return root;
     }
-    return close();
-  }
-
-  bool parse_error(std::size_t /*position*/, const std::string& /*token*/,
-                   const nlohmann::json::exception& /*error*/) override {
-    return false;
+    return tl::unexpected(error_);
   }
 
  private:
-  Value& next_place() {
-    if (open_.empty()) {
-      return root_;
+  using Input = nlohmann::detail::iterator_input_adapter<std::string_view::iterator>;
+  using Lexer = nlohmann::detail::lexer<nlohmann::json, Input>;
+  using Token = Lexer::token_type;
+
+  void advance() { token_ = lexer_.scan(); }
+
+  bool take(Token expected) {
+    const bool found = token_ == expected;
+    if (found) {
+      advance();
     }
-    if (auto* array = open_.back()->as<Array>()) {
-      return array->emplace_back();
-    }
-    return open_.back()->as<Object>()->back().value;
+    return found;
   }
 
-  template <typename T>
-  bool add(T content) {
-    next_place().data.emplace<T>(std::move(content));
+  // `depth` is the number of arrays and objects around the value.
+  bool read(Value& value, std::size_t depth) {
+    if (token_ == Token::begin_array) {
+      return count() && read_list(value.data.emplace<Array>(), Token::end_array, depth + 1);
+    }
+    if (token_ != Token::begin_object) {
+      return read_scalar(value) && count() && take(token_);
+    }
+    Object& object = value.data.emplace<Object>();
+    if (!count() || !read_list(object, Token::end_object, depth + 1)) {
+      return false;
+    }
+    if (repeated_ == RepeatedNames::Merge) {
+      merge_repeated_names(object);
+    }
     return true;
   }
 
-  template <typename Container>
-  bool open() {
-    Value& place = next_place();
-    place.data.emplace<Container>();
-    open_.push_back(&place);
-    return open_.size() <= MAX_DEPTH;
+  bool read(Member& member, std::size_t depth) {
+    if (token_ != Token::value_string) {
+      return false;
+    }
+    member.name = take_fitted(lexer_.get_string());
+    advance();
+    return take(Token::name_separator) && read(member.value, depth);
   }
 
-  bool close() {
-    open_.pop_back();
+  // From the opening bracket through the closing one.
+  template <typename Item>
+  bool read_list(std::vector<Item>& list, Token closing, std::size_t depth) {
+    if (depth > MAX_DEPTH) {
+      return false;
+    }
+    advance();
+    if (take(closing)) {
+      return true;
+    }
+    std::vector<Item> items;
+    do {
+      Item item;
+      if (!read(item, depth)) {
+        return false;
+      }
+      items.push_back(std::move(item));
+    } while (take(Token::value_separator));
+    list = take_fitted(items);
+    return take(closing);
+  }
+
+  bool read_scalar(Value& value) {
+    switch (token_) {
+      case Token::literal_null:
+        return true;
+      case Token::literal_true:
+      case Token::literal_false:
+        value.data = token_ == Token::literal_true;
+        return true;
+      case Token::value_unsigned:
+        value.data = lexer_.get_number_unsigned();
+        return true;
+      case Token::value_integer: {
+        // "-0" arrives here too, and is not negative.
+        const std::int64_t number = lexer_.get_number_integer();
+        value = number < 0 ? Value{number} : Value{std::uint64_t{0}};
+        return true;
+      }
+      case Token::value_float:
+        value.data = lexer_.get_number_float();
+        return std::isfinite(lexer_.get_number_float());
+      case Token::value_string:
+        value.data = take_fitted(lexer_.get_string());
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  bool count() {
+    if (values_left_ == 0) {
+      error_ = ParseError::TooManyValues;
+      return false;
+    }
+    --values_left_;
     return true;
   }
 
-  Value& root_;
+  Lexer lexer_;
+  Token token_ = Token::uninitialized;  // the next one to be read
+  std::size_t values_left_;
   RepeatedNames repeated_;
-  std::vector<Value*> open_;  // outermost first; only the last one grows, so none of them moves
+  ParseError error_ = ParseError::NotJson;
 };
 
 bool needs_escape(char c) {
@@ -158,25 +222,48 @@ std::size_t plain_prefix_length(std::string_view text) {
   return std::ranges::find_if(rest, needs_escape) - text.begin();
 }
 
-void append_escape(std::string& out, char c) {
+// Stands in for the string where only its size is wanted.
+struct ByteCount {
+  std::size_t size = 0;
+
+  void operator+=(char /*byte*/) { ++size; }
+  void operator+=(std::string_view bytes) { size += bytes.size(); }
+};
+
+void append_escape(auto& out, char c) {
   constexpr std::string_view CHARACTERS = "\"\\\b\t\n\f\r";
   constexpr std::string_view LETTERS = "\"\\btnfr";
   out += '\\';
   if (const std::size_t at = CHARACTERS.find(c); at != std::string_view::npos) {
     out += LETTERS[at];
   } else {
-    fmt::format_to(std::back_inserter(out), "u{:04x}", static_cast<unsigned>(c));
+    out += fmt::format("u{:04x}", static_cast<unsigned>(c));
   }
 }
 
+void append_quoted(auto& out, std::string_view text) {
+  out += '"';
+  while (true) {
+    const std::size_t plain = plain_prefix_length(text);
+    out += text.substr(0, plain);
+    if (plain == text.size()) {
+      break;
+    }
+    append_escape(out, text[plain]);
+    text.remove_prefix(plain + 1);
+  }
+  out += '"';
+}
+
 // A visitor that appends what it visits.
+template <typename Out>
 struct Writer {
-  std::string& out;
+  Out& out;
 
   void operator()(std::nullptr_t) const { out += "null"; }
   void operator()(bool value) const { out += value ? "true" : "false"; }
   void operator()(std::integral auto value) const { out += fmt::format_int(value).c_str(); }
-  void operator()(const std::string& text) const { append_string(out, text); }
+  void operator()(const std::string& text) const { append_quoted(out, text); }
 
   void operator()(double value) const {
     const bool plain =
@@ -214,7 +301,7 @@ struct Writer {
       if (&member != &object.front()) {
         out += ',';
       }
-      append_string(out, member.name);
+      append_quoted(out, member.name);
       out += ':';
       std::visit(*this, member.value.data);
     }
@@ -233,37 +320,51 @@ const Value* Value::find(std::string_view name) const {
   return member == object->end() ? nullptr : &member->value;
 }
 
-std::optional<Value> parse(std::string_view text, RepeatedNames repeated) {
-  // Neither is JSON, but the library would skip the mark and take a NUL for the end of the text.
-  if (text.starts_with(BYTE_ORDER_MARK) || text.find('\0') != std::string_view::npos) {
-    return std::nullopt;
+tl::expected<Value, ParseError> parse_within(std::string_view text, std::size_t max_values,
+                                             RepeatedNames repeated) {
+  auto document = Reader(text, max_values, repeated).document();
+  // Neither is JSON, but the library skips the mark and takes a NUL for the end of the text.
+  if (text.starts_with(BYTE_ORDER_MARK) ||
+      (document && text.find('\0') != std::string_view::npos)) {
+    return tl::unexpected(ParseError::NotJson);
   }
-  Value root;
-  DocumentBuilder builder(root, repeated);
-  if (!nlohmann::json::sax_parse(text, &builder)) {
-    return std::nullopt;
-  }
-  return root;
+  return document;
 }
 
-std::string write(const Value& value) {
+std::optional<Value> parse(std::string_view text, RepeatedNames repeated) {
+  auto document = parse_within(text, MAX_VALUES, repeated);
+  return document ? std::optional(std::move(*document)) : std::nullopt;
+}
+
+std::size_t count_values(const Value& value) {
+  std::size_t count = 1;
+  if (const auto* array = value.as<Array>()) {
+    for (const Value& element : *array) {
+      count += count_values(element);
+    }
+  } else if (const auto* object = value.as<Object>()) {
+    for (const Member& member : *object) {
+      count += count_values(member.value);
+    }
+  }
+  return count;
+}
+
+std::string write(const Value& value, std::size_t expected_size) {
   std::string out;
-  std::visit(Writer{out}, value.data);
+  out.reserve(expected_size);
+  std::visit(Writer<std::string>{out}, value.data);
   return out;
 }
 
+std::size_t written_size(const Value& value) {
+  ByteCount out;
+  std::visit(Writer<ByteCount>{out}, value.data);
+  return out.size;
+}
+
 void append_string(std::string& out, std::string_view text) {
-  out += '"';
-  while (true) {
-    const std::size_t plain = plain_prefix_length(text);
-    out += text.substr(0, plain);
-    if (plain == text.size()) {
-      break;
-    }
-    append_escape(out, text[plain]);
-    text.remove_prefix(plain + 1);
-  }
-  out += '"';
+  append_quoted(out, text);
 }
 
 }  // namespace quillnest_client::json

@@ -1,10 +1,8 @@
 #include "http_proxy/body_rules.h"
 
-#include <optional>
 #include <string_view>
 #include <utility>
 
-#include "formats/json.h"
 #include "formats/text.h"
 #include "jsonpath/compiler.h"
 #include "jsonpath/evaluator.h"
@@ -12,65 +10,123 @@
 namespace quillnest_client::http_proxy {
 namespace {
 
-std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
-  std::string result;
-  for (auto at = text.find(from); at != std::string_view::npos; at = text.find(from)) {
-    result.append(text.substr(0, at)).append(to);
-    text.remove_prefix(at + from.size());
-  }
-  result += text;
-  return result;
+Failure too_many_values(const BodyLimits& limits) {
+  return fail("тело запроса не уместилось в {} значений JSON", limits.json_values);
 }
 
-std::string insert_at_every_boundary(std::string_view text, std::string_view insertion) {
-  std::string result(insertion);
-  while (!text.empty()) {
-    const std::size_t length = first_char(text).length;
-    result.append(text.substr(0, length)).append(insertion);
-    text.remove_prefix(length);
+// Hands the rewritten text to `emit`, piece by piece.
+void replace_all(std::string_view text, const PlainRule& rule, auto emit) {
+  if (rule.from.empty()) {
+    emit(rule.to);
+    while (!text.empty()) {
+      const std::size_t length = first_char(text).length;
+      emit(text.substr(0, length));
+      emit(rule.to);
+      text.remove_prefix(length);
+    }
+    return;
   }
-  return result;
+  for (auto at = text.find(rule.from); at != std::string_view::npos; at = text.find(rule.from)) {
+    emit(text.substr(0, at));
+    emit(rule.to);
+    text.remove_prefix(at + rule.from.size());
+  }
+  emit(text);
 }
 
-std::optional<std::string> rewrite_text(std::string_view body, const rule::Rule& rule) {
+Result<std::string> rewrite(std::string body, const PlainRule& rule, const BodyLimits& limits) {
   if (!is_valid_utf8(body)) {
-    return std::nullopt;
+    return body;
   }
-  return rule.from.empty() ? insert_at_every_boundary(body, rule.to)
-                           : replace_all(body, rule.from, rule.to);
+  std::size_t size = 0;
+  replace_all(body, rule, [&](std::string_view piece) { size += piece.size(); });
+  if (size > limits.bytes) {
+    return fail(body_too_large(limits.bytes));
+  }
+  std::string result;
+  result.reserve(size);
+  replace_all(body, rule, [&](std::string_view piece) { result += piece; });
+  return result;
 }
 
-json::Value replacement_of(const rule::Rule& rule) {
-  if (rule.action == rule::RuleAction::DELETE) {
-    return {nullptr};
-  }
-  return json::parse(rule.to).value_or(json::Value{rule.to});
-}
-
-std::optional<std::string> rewrite_json(std::string_view body, const rule::Rule& rule) {
-  const auto path = jsonpath::compile(rule.from);
-  auto document = path ? json::parse(body) : std::nullopt;
+Result<std::string> rewrite(std::string body, const JsonRule& rule, const BodyLimits& limits) {
+  auto document = json::parse_within(body, limits.json_values);
   if (!document) {
-    return std::nullopt;
+    if (document.error() == json::ParseError::TooManyValues) {
+      return too_many_values(limits);
+    }
+    return body;
   }
-  jsonpath::replace(*path, *document, replacement_of(rule));
-  return json::write(*document);
+  std::string().swap(body);  // gives its memory back
+
+  const auto places = jsonpath::set_to_null(rule.path, *document);
+  std::size_t size = json::written_size(*document);
+  if (!places.empty()) {
+    if (!rule.replacement) {
+      return too_many_values(limits);
+    }
+    const std::size_t added = places.size() * (json::count_values(*rule.replacement) - 1);
+    if (json::count_values(*document) + added > limits.json_values) {
+      return too_many_values(limits);
+    }
+    size -= places.size() * json::written_size(*places.front());
+    size += places.size() * json::written_size(*rule.replacement);
+  }
+  if (size > limits.bytes) {
+    return fail(body_too_large(limits.bytes));
+  }
+  for (json::Value* place : places) {
+    *place = *rule.replacement;
+  }
+  return json::write(*document, size);
+}
+
+std::optional<json::Value> replacement_of(const rule::Rule& rule) {
+  if (rule.action == rule::RuleAction::DELETE) {
+    return json::Value{nullptr};
+  }
+  auto value = json::parse_within(rule.to, json::MAX_VALUES);
+  if (value) {
+    return std::move(*value);
+  }
+  if (value.error() == json::ParseError::NotJson) {
+    return json::Value{rule.to};
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::string apply_body_rules(std::string body, const rule::RuleList& rules) {
+BodyRules prepare_body_rules(const rule::RuleList& rules) {
+  BodyRules prepared;
   for (const rule::Rule& rule : rules) {
     if (rule.type != rule::RuleType::BODY) {
       continue;
     }
-    auto rewritten = rule.dataType == rule::RuleDataType::PLAIN ? rewrite_text(body, rule)
-                                                                : rewrite_json(body, rule);
-    if (rewritten) {
-      body = std::move(*rewritten);
+    if (rule.dataType == rule::RuleDataType::PLAIN) {
+      prepared.emplace_back(PlainRule{rule.from, rule.to});
+    } else if (auto path = jsonpath::compile(rule.from)) {
+      prepared.emplace_back(JsonRule{std::move(*path), replacement_of(rule)});
     }
   }
+  return prepared;
+}
+
+Result<std::string> apply_body_rules(std::string body, const BodyRules& rules,
+                                     const BodyLimits& limits) {
+  for (const auto& rule : rules) {
+    auto rewritten =
+        std::visit([&](const auto& form) { return rewrite(std::move(body), form, limits); }, rule);
+    if (!rewritten) {
+      return rewritten;
+    }
+    body = std::move(*rewritten);
+  }
   return body;
+}
+
+Error body_too_large(std::size_t max_bytes) {
+  return {fmt::format("тело запроса не уместилось в {} байт", max_bytes)};
 }
 
 }  // namespace quillnest_client::http_proxy

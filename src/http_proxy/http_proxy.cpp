@@ -21,9 +21,6 @@ using Phase = RequestState::Phase;
 
 constexpr std::size_t MAX_HEAD_BYTES = 65536;
 
-// What the bodies that one session holds back for the rules may total.
-constexpr std::size_t MAX_HELD_BODY_BYTES = 128 * 1024 * 1024;
-
 data_phase::ParseResult try_parse(std::string_view bytes) {
   return data_phase::try_parse(bytes, {.open = "HTPO", .close = "HTPC"});
 }
@@ -72,29 +69,41 @@ Task<> pass_through(Session& session, const std::string& req_id, RequestState& r
   }
 }
 
+// Off the loop, so that other responses flow on while a large document is rewritten.
+Task<Result<std::string>> rewrite_body(Session& session, std::string body) {
+  Result<std::string> rewritten;
+  const std::function<void()> rewrite = [&] {
+    if (!session.body_rules) {
+      session.body_rules = prepare_body_rules(session.rules);
+    }
+    rewritten = apply_body_rules(std::move(body), *session.body_rules);
+  };
+  if (const auto ran = co_await run_on_own_thread(rewrite); !ran) {
+    co_return fail("не удалось применить правила: {}", ran.error());
+  }
+  co_return rewritten;
+}
+
 Task<Result<>> finalize_buffered_request(Session& session, const std::string& req_id,
                                          RequestState& request) {
-  std::string body = session.requests.take_body(request);
+  std::string received = session.requests.take_body(request);
   if (session.recorder) {
-    session.recorder->req_body(req_id, "pre", body);
+    session.recorder->req_body(req_id, "pre", received);
   }
-  // Off the loop, so that other responses flow on while a large document is rewritten.
-  const std::function<void()> rewrite = [&] {
-    body = apply_body_rules(std::move(body), session.rules);
-  };
-  if (const auto rewritten = co_await run_on_own_thread(rewrite); !rewritten) {
-    // Memory has run out. Sending the body as it is would let a caller dodge the rules.
-    console::error("reqId={}: не удалось применить правила: {}", req_id, rewritten.error());
+  const auto body = co_await rewrite_body(session, std::move(received));
+  if (!body) {
+    // Sending the body as it is would let a caller dodge the rules.
+    console::error("reqId={}: {}", req_id, body.error());
     co_await drop_request(session, req_id);
     co_return success();
   }
   const std::string head = set_content_length(
-      apply_header_rules(std::exchange(request.head_buf, {}), session.rules, false), body.size());
+      apply_header_rules(std::exchange(request.head_buf, {}), session.rules, false), body->size());
   if (session.recorder) {
     session.recorder->req_headers(req_id, "post", head);
-    session.recorder->req_body(req_id, "post", body);
+    session.recorder->req_body(req_id, "post", *body);
   }
-  co_return co_await start_streaming(session, req_id, request, head, body);
+  co_return co_await start_streaming(session, req_id, request, head, *body);
 }
 
 Task<Result<>> buffer_body(Session& session, const std::string& req_id, RequestState& request,
@@ -102,9 +111,9 @@ Task<Result<>> buffer_body(Session& session, const std::string& req_id, RequestS
   const std::string_view body = bytes.substr(0, request.content_length - request.body_buf.size());
   const std::string_view surplus = bytes.substr(body.size());
 
-  while (session.requests.held_body_bytes() + body.size() > MAX_HELD_BODY_BYTES) {
+  while (session.requests.held_body_bytes() + body.size() > MAX_BODY_BYTES) {
     const std::string largest = session.requests.largest_holder();
-    console::error("reqId={}: тело запроса не уместилось в {} байт", largest, MAX_HELD_BODY_BYTES);
+    console::error("reqId={}: {}", largest, body_too_large(MAX_BODY_BYTES));
     co_await drop_request(session, largest);
     if (largest == req_id) {
       co_return success();

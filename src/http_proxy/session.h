@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "data_phase/id_lease.h"
 #include "data_phase/outbound_queue.h"
+#include "http_proxy/body_rules.h"
 #include "http_proxy/requests.h"
 #include "inspector/recorder.h"
 #include "rule/rule.h"
@@ -20,6 +22,7 @@ struct Session {
   data_phase::FrameSender outbound_queue;
   Requests requests;
   data_phase::IdLeases leases;
+  std::optional<BodyRules> body_rules;  // prepared when the first body needs them
 };
 
 }  // namespace quillnest_client::http_proxy

@@ -50,6 +50,12 @@ std::optional<Operand> as_operand(Query query) {
   return Operand{ValueOf{std::move(query)}, relative};
 }
 
+std::shared_ptr<const Pattern> compile_if_written(const Operand& pattern) {
+  const auto* literal = std::get_if<json::Value>(&pattern.form);
+  const auto* source = literal ? literal->as<std::string>() : nullptr;
+  return source ? std::make_shared<Pattern>(*source, PATH_PATTERN_MEMORY) : nullptr;
+}
+
 // Recursive descent. Each method reads what it is named for; after a failure, the place in the
 // text means nothing.
 class Parser {
@@ -270,7 +276,9 @@ class Parser {
       return std::nullopt;
     }
     const bool relative = text->relative || pattern->relative;
-    return Test{PatternTest{std::move(*text), std::move(*pattern), whole_text}, relative};
+    auto written = compile_if_written(*pattern);
+    return Test{PatternTest{std::move(*text), std::move(*pattern), whole_text, std::move(written)},
+                relative};
   }
 
   std::optional<Test> comparison(std::optional<Operand> left) {

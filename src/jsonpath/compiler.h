@@ -16,7 +16,7 @@ inline constexpr std::size_t MAX_NESTING = 64;
 inline constexpr std::size_t MAX_ROOT_NESTING = 8;
 
 // Nothing unless `path` is a well-formed and well-typed query within these limits. Accepts any
-// bytes, of any length.
+// bytes, of any length. The patterns written in the path are compiled too, which can take long.
 std::optional<Query> compile(std::string_view path);
 
 }  // namespace quillnest_client::jsonpath

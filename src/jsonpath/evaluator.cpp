@@ -11,11 +11,6 @@
 namespace quillnest_client::jsonpath {
 namespace {
 
-// The memory of a pattern also bounds the time to compile it and the time per byte of text, so a
-// pattern that the document supplies gets less.
-constexpr std::size_t PATH_PATTERN_MEMORY = 8 * 1024 * 1024;
-constexpr std::size_t DOCUMENT_PATTERN_MEMORY = 256 * 1024;
-
 using Nodes = std::vector<const json::Value*>;
 
 std::size_t count_children(const json::Value& node) {
@@ -201,16 +196,15 @@ class Evaluator {
     if (text == nullptr || source == nullptr) {
       return false;
     }
-    const Pattern& pattern = pattern_for(test, *source);
+    const Pattern& pattern = test.written ? *test.written : pattern_from_document(test, *source);
     return test.whole_text ? pattern.matches(*text) : pattern.occurs_in(*text);
   }
 
   // Keeps one pattern for each test. Keeping them all would let a document fill the memory.
-  const Pattern& pattern_for(const PatternTest& test, const std::string& source) {
+  const Pattern& pattern_from_document(const PatternTest& test, const std::string& source) {
     LastPattern& last = patterns_[&test];
     if (last.source == nullptr || (last.source != &source && *last.source != source)) {
-      const bool in_path = std::holds_alternative<json::Value>(test.pattern.form);
-      last.compiled.emplace(source, in_path ? PATH_PATTERN_MEMORY : DOCUMENT_PATTERN_MEMORY);
+      last.compiled.emplace(source, DOCUMENT_PATTERN_MEMORY);
     }
     last.source = &source;
     return *last.compiled;
@@ -277,14 +271,15 @@ std::vector<const json::Value*> select(const Query& path, const json::Value& doc
   return selected;
 }
 
-void replace(const Query& path, json::Value& document, const json::Value& replacement) {
+std::vector<json::Value*> set_to_null(const Query& path, json::Value& document) {
   Nodes selected = select(path, document);
   std::ranges::sort(selected);
   std::vector<json::Value*> targets;
   find_outermost(document, selected, targets);
   for (json::Value* target : targets) {
-    *target = replacement;
+    *target = {nullptr};
   }
+  return targets;
 }
 
 }  // namespace quillnest_client::jsonpath

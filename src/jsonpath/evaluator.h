@@ -13,9 +13,9 @@ namespace quillnest_client::jsonpath {
 // Pointers into the document: each selected node once, in no particular order.
 std::vector<const json::Value*> select(const Query& path, const json::Value& document);
 
-// Gives each node that the path selects in the unchanged document a copy of `replacement`, which
-// must not be part of the document. Where a node and its ancestor are both selected, the
-// ancestor's replacement stands. The root is never replaced, and nothing is added or removed.
-void replace(const Query& path, json::Value& document, const json::Value& replacement);
+// Sets each node to null that the path selects in the unchanged document, and gives those places,
+// for a caller that has something else to put there. A node inside another goes with the outer one.
+// The root is never changed, and no member or element is added or removed.
+std::vector<json::Value*> set_to_null(const Query& path, json::Value& document);
 
 }  // namespace quillnest_client::jsonpath

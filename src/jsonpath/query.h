@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/json.h"
+#include "jsonpath/pattern.h"
 
 // A compiled JSONPath (RFC 9535). The standard's three types are Query (nodes), Operand (a value)
 // and Test (logical), so an expression that is not well-typed cannot be represented.
@@ -84,7 +85,8 @@ struct Comparison {
 struct PatternTest {
   Operand text;
   Operand pattern;
-  bool whole_text;  // match() rather than search()
+  bool whole_text;                         // match() rather than search()
+  std::shared_ptr<const Pattern> written;  // null unless the pattern is a string in the path
 };
 
 struct Test {

@@ -28,7 +28,7 @@ struct Rule {
 using RuleList = std::vector<Rule>;
 
 // Reads an object with the six keys, or an array of the fields in their order. The last field is
-// optional in both.
+// optional in both. A text of more than json::MAX_VALUES values is no rule.
 std::optional<Rule> rule_from_json(std::string_view text);
 
 }  // namespace quillnest_client::rule

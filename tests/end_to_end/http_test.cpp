@@ -190,13 +190,38 @@ TEST(Http, WhenHeldBodiesPassTheirLimitTheLargestGoes) {
             "reqId=2: тело запроса не уместилось в 134217728 байт\n");
 }
 
+TEST(Http, ABodyBeyondTheLimitsOfTheRulesEndsOnlyItsOwnRequest) {
+  Tunnel tunnel("HTTP",
+                {rule("BODY", "PLAIN", "UPDATE", "a", std::string(MIB, 'b')),
+                 rule("BODY", "JSON", "UPDATE", "$.*", '"' + std::string(MIB, 'c') + '"')},
+                UNRECORDED);
+  const auto zeros = [](std::size_t count) { return "[" + repeat("0,", count - 1) + "0]"; };
+  for (const std::string& body : {zeros(2 * MIB), zeros(1000), std::string(1000, 'a')}) {
+    tunnel.link->open("2");
+    tunnel.link->data("2", post_head(body.size()) + body);
+    EXPECT_EQ(tunnel.next_frame(), "HTPC.2.");
+  }
+  EXPECT_EQ(tunnel.client.errors(),
+            "reqId=2: тело запроса не уместилось в 2097152 значений JSON\n"
+            "reqId=2: тело запроса не уместилось в 134217728 байт\n"
+            "reqId=2: тело запроса не уместилось в 134217728 байт\n");
+  EXPECT_EQ(forwarded(tunnel, post_head(3) + "[ ]", 100), post_head(2) + "[]");
+
+  // No JSON, and a message that quoted these line feeds would be many times their size.
+  const std::string blank = post_head(16 * MIB + 1) + std::string(16 * MIB, '\n') + "?";
+  EXPECT_TRUE(tunnel.call("3", blank).receive_exactly(blank.size()) == blank);
+  if (!SANITIZED) {
+    EXPECT_LT(tunnel.client.memory_kib("VmHWM"), 192 * 1024);
+  }
+}
+
 TEST(Http, ABodyThatExhaustsTheMemoryEndsOnlyItsOwnRequest) {
   if (SANITIZED) {
     GTEST_SKIP() << "the sanitizers cannot work under a memory limit";
   }
   Tunnel tunnel("HTTP", {rule("BODY", "JSON", "DELETE", "$[0]", "")}, UNRECORDED);
-  set_limit(tunnel.client, RLIMIT_DATA, 1024 * tunnel.client.memory_kib("VmData") + 150 * MIB);
-  const std::string body = "[" + repeat("0,", 8 * MIB) + "0]";
+  set_limit(tunnel.client, RLIMIT_DATA, 1024 * tunnel.client.memory_kib("VmData") + 60 * MIB);
+  const std::string body = "[" + repeat("0,", 2'000'000) + "0]";
   tunnel.link->open("2");
   tunnel.link->data("2", post_head(body.size()) + body);
   EXPECT_EQ(tunnel.next_frame(), "HTPC.2.");

@@ -22,9 +22,29 @@ TEST(Json, IsWrittenCompactlyInTheOrderRead) {
 
 TEST(Json, OnlyOneWellFormedValueReads) {
   const std::string_view texts[] = {
-      "",         "1 2",         "[1,]",          "{\"a\":1",       "01",
-      "NaN",      "1e309",       "[-1e309]",      "1 // comment",   "\"\n\"",
-      "\"\xFF\"", "\"\\ud800\"", "{}\0 hidden"sv, "\xEF\xBB\xBF{}", "\"\xED\xA0\x80\"",
+      "",
+      "1 2",
+      "[1,]",
+      "{\"a\":1",
+      "01",
+      "NaN",
+      "1e309",
+      "[-1e309]",
+      "1 // comment",
+      "\"\n\"",
+      "\"\xFF\"",
+      "\"\\ud800\"",
+      "{}\0 hidden"sv,
+      "\xEF\xBB\xBF{}",
+      "\"\xED\xA0\x80\"",
+      "[1 2]",
+      "[,1]",
+      "[1}",
+      "{1:2}",
+      "{\"a\" 1}",
+      "{\"a\":}",
+      "{\"a\":1,}",
+      "]",
   };
   for (const std::string_view text : texts) {
     EXPECT_FALSE(parse(text)) << text;

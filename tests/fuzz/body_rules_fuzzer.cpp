@@ -25,7 +25,15 @@ struct Input {
   std::string body;
 
   std::string apply(RuleDataType reading, RuleAction action) const {
-    return http_proxy::apply_body_rules(body, {{rule::RuleType::BODY, reading, action, from, to}});
+    const auto rules =
+        http_proxy::prepare_body_rules({{rule::RuleType::BODY, reading, action, from, to}});
+    std::string result = http_proxy::apply_body_rules(body, rules).value();
+    if (result != body && !result.empty()) {
+      require(http_proxy::apply_body_rules(body, rules, {.bytes = result.size()}) &&
+                  !http_proxy::apply_body_rules(body, rules, {.bytes = result.size() - 1}),
+              "a result's size is foreseen to the byte");
+    }
+    return result;
   }
 };
 

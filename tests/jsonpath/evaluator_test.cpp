@@ -138,7 +138,9 @@ TEST(PathEvaluator, ReplacesTheOutermostOfWhatTheUnchangedDocumentOffers) {
   };
   for (const auto& [path, before, after] : cases) {
     json::Value document = json::parse(before).value();
-    replace(compile(path).value(), document, json::parse(R"({"k":0})").value());
+    for (json::Value* place : set_to_null(compile(path).value(), document)) {
+      *place = json::parse(R"({"k":0})").value();
+    }
     EXPECT_EQ(json::write(document), after) << path;
   }
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/json.h"
 #include "rule/rule_frame.h"
+#include "support/repeat.h"
 
 namespace quillnest_client::rule {
 namespace {
@@ -39,6 +41,15 @@ TEST(Rule, AnythingElseIsRejected) {
        }) {
     EXPECT_EQ(rule_from_json(text), std::nullopt) << text;
   }
+}
+
+TEST(Rule, TooManyValuesMakeItInvalidEvenInAMemberThatIsSkipped) {
+  const auto rule_of = [](std::size_t values) {
+    return R"({"type":"BODY","dataType":"JSON","action":"CREATE","from":"","to":"","x":[0)" +
+           test::repeat(",0", values - 8) + "]}";
+  };
+  EXPECT_TRUE(rule_from_json(rule_of(json::MAX_VALUES)));
+  EXPECT_FALSE(rule_from_json(rule_of(json::MAX_VALUES + 1)));
 }
 
 TEST(RuleFrame, AFrameIsIncompleteUntilItsLastByte) {
