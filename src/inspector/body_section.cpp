@@ -18,15 +18,19 @@ constexpr std::size_t BINARY_CONTROL_PERCENT = 5;
 constexpr std::size_t HEX_DUMP_BYTES = 256;
 constexpr std::size_t HEX_BYTES_PER_LINE = 32;
 
-constexpr std::string_view CARD = R"(<div class="card">
+constexpr std::string_view BEFORE_HEAD = R"(<div class="card">
   <h3>{title}</h3>
   <details open>
-    <summary>Headers ({head_size} байт)</summary>
-    {head}
+    <summary>Headers ({size} байт)</summary>
+    )";
+
+constexpr std::string_view BEFORE_BODY = R"(
   </details>
   <details open>
-    <summary>Body ({body_size} байт)</summary>
-    {body}
+    <summary>Body ({size} байт)</summary>
+    )";
+
+constexpr std::string_view AFTER_BODY = R"(
   </details>
 </div>)";
 
@@ -52,29 +56,37 @@ std::string hex_dump(std::string_view bytes) {
   return dump;
 }
 
-std::string code_block(std::string_view bytes) {
-  return fmt::format(R"(<pre class="codeblock">{}</pre>)", html_escape(decode_lossy(bytes)));
+void append_code_block(std::string& page, std::string_view bytes) {
+  page += R"(<pre class="codeblock">)";
+  append_escaped(page, decode_lossy(bytes));
+  page += "</pre>";
 }
 
-std::string render_body(std::string_view body) {
-  if (body.empty()) {
-    return R"(<p class="text-dim">пусто</p>)";
+void append_body(std::string& page, const RecordedBody& body) {
+  if (body.length == 0) {
+    page += R"(<p class="text-dim">пусто</p>)";
+  } else if (is_binary(body.start)) {
+    const std::string_view shown = std::string_view(body.start).substr(0, HEX_DUMP_BYTES);
+    page += fmt::format(R"(<p class="text-dim">Двоичные данные, первые {} байт в hex:</p>)",
+                        shown.size());
+    append_code_block(page, hex_dump(shown));
+  } else {
+    if (body.start.size() < body.length) {
+      page += fmt::format(R"(<p class="text-dim">Показаны первые {} байт:</p>)", body.start.size());
+    }
+    append_code_block(page, body.start);
   }
-  if (!is_binary(body)) {
-    return code_block(body);
-  }
-  const std::string_view shown = body.substr(0, HEX_DUMP_BYTES);
-  return fmt::format(R"(<p class="text-dim">Двоичные данные, первые {} байт в hex:</p>{})",
-                     shown.size(), code_block(hex_dump(shown)));
 }
 
 }  // namespace
 
-std::string render_body_section(std::string_view title, std::string_view head,
-                                std::string_view body) {
-  return fmt::format(CARD, "title"_a = html_escape(title), "head_size"_a = head.size(),
-                     "head"_a = code_block(head), "body_size"_a = body.size(),
-                     "body"_a = render_body(body));
+void render_body_section(std::string& page, std::string_view title, std::string_view head,
+                         const RecordedBody& body) {
+  page += fmt::format(BEFORE_HEAD, "title"_a = html_escape(title), "size"_a = head.size());
+  append_code_block(page, head);
+  page += fmt::format(BEFORE_BODY, "size"_a = body.length);
+  append_body(page, body);
+  page += AFTER_BODY;
 }
 
 }  // namespace quillnest_client::inspector

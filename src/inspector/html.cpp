@@ -9,7 +9,7 @@ namespace {
 
 using namespace fmt::literals;
 
-constexpr std::string_view DOCUMENT = R"(<!DOCTYPE html>
+constexpr std::string_view SHELL_START = R"(<!DOCTYPE html>
 <html lang="ru">
 <head>
 <meta charset="utf-8">
@@ -25,40 +25,44 @@ constexpr std::string_view DOCUMENT = R"(<!DOCTYPE html>
   </a>
 </header>
 <main class="app-main">
-{body}
-</main>
-</body>
-</html>)";
+)";
 
 }  // namespace
 
 std::string html_escape(std::string_view text) {
   std::string escaped;
   escaped.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        escaped += "&amp;";
-        break;
-      case '<':
-        escaped += "&lt;";
-        break;
-      case '>':
-        escaped += "&gt;";
-        break;
-      case '"':
-        escaped += "&quot;";
-        break;
-      default:
-        escaped += c;
-    }
-  }
+  append_escaped(escaped, text);
   return escaped;
 }
 
+void append_escaped(std::string& page, std::string_view text) {
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        page += "&amp;";
+        break;
+      case '<':
+        page += "&lt;";
+        break;
+      case '>':
+        page += "&gt;";
+        break;
+      case '"':
+        page += "&quot;";
+        break;
+      default:
+        page += c;
+    }
+  }
+}
+
 std::string shell(std::string_view title, std::string_view body) {
-  return fmt::format(DOCUMENT, "title"_a = html_escape(title), "style"_a = STYLESHEET,
-                     "body"_a = body);
+  return shell_start(title).append(body).append(SHELL_END);
+}
+
+std::string shell_start(std::string_view title) {
+  return fmt::format(SHELL_START, "title"_a = html_escape(title), "style"_a = STYLESHEET);
 }
 
 }  // namespace quillnest_client::inspector

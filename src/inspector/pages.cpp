@@ -67,7 +67,8 @@ constexpr std::string_view SESSION_ROW = R"(<tr>
 constexpr std::string_view NO_REQUESTS =
     R"(<tr><td colspan="6" class="text-dim">Пока нет запросов.</td></tr>)";
 
-constexpr std::string_view REQUEST_PAGE = R"(<h1><a href="/s/{session}">← сессия {session}</a></h1>
+constexpr std::string_view REQUEST_PAGE_TOP =
+    R"(<h1><a href="/s/{session}">← сессия {session}</a></h1>
 <h2>{method} <code>{path}</code></h2>
 <div class="card"><div class="meta">
   <div><span class="meta-label">ID:</span> <code>{id}</code></div>
@@ -80,9 +81,7 @@ constexpr std::string_view REQUEST_PAGE = R"(<h1><a href="/s/{session}">← се
   <div><span class="meta-label">Длительность:</span> {duration}</div>
 </div></div>
 {note}
-{pre}
-{post}
-{response})";
+)";
 
 constexpr std::string_view UNCHANGED_NOTE =
     R"(<p class="text-dim">Правила не изменили запрос — pre и post идентичны, )"
@@ -128,6 +127,17 @@ std::string session_row(std::string_view session_id, const RequestSummary& reque
       "duration"_a = format_duration(request.ts_start, request.ts_end));
 }
 
+// Enough for the three cards at their worst. Room that stays untouched costs no memory, while a
+// page that outgrew its room would be copied.
+std::size_t room_for_sections(const RequestDetail& request) {
+  constexpr std::size_t MARKUP_BYTES = 8192;
+  const std::size_t heads =
+      request.req_headers_pre.size() + request.req_headers_post.size() + request.res_headers.size();
+  const std::size_t bodies = request.req_body_pre.start.size() +
+                             request.req_body_post.start.size() + request.res_body.start.size();
+  return MARKUP_BYTES + MAX_ESCAPE_BYTES * (heads + bodies);
+}
+
 }  // namespace
 
 std::string render_index(const std::vector<SessionSummary>& sessions) {
@@ -155,25 +165,31 @@ std::string render_session(std::string_view session_id, const SessionHeaderMeta&
 }
 
 std::string render_request(std::string_view session_id, const RequestDetail& request) {
-  const bool unchanged = request.req_headers_pre == request.req_headers_post &&
-                         request.req_body_pre == request.req_body_post;
-  const std::string pre = render_body_section("Запрос (pre-rules, как прилетело с туннеля)",
-                                              request.req_headers_pre, request.req_body_pre);
-  const std::string post =
-      unchanged ? ""
-                : render_body_section("Запрос (post-rules, ушло на локалку)",
-                                      request.req_headers_post, request.req_body_post);
-  const std::string response = render_body_section("Ответ", request.res_headers, request.res_body);
-  const std::string body = fmt::format(
-      REQUEST_PAGE, "session"_a = html_escape(session_id), "id"_a = html_escape(request.id),
+  const bool unchanged =
+      request.req_headers_pre == request.req_headers_post && !request.req_bodies_differ;
+  std::string page =
+      shell_start(fmt::format("{} {} — {}", request.method, request.path, session_id));
+  page += fmt::format(
+      REQUEST_PAGE_TOP, "session"_a = html_escape(session_id), "id"_a = html_escape(request.id),
       "method"_a = html_escape(request.method), "path"_a = html_escape(request.path),
       "status_class"_a = status_class(request.status), "status"_a = status_text(request.status),
       "start"_a = html_escape(request.ts_start), "end"_a = html_escape(request.ts_end),
       "size"_a = format_size(request.total),
       "duration"_a = format_duration(request.ts_start, request.ts_end),
-      "note"_a = unchanged ? UNCHANGED_NOTE : "", "pre"_a = pre, "post"_a = post,
-      "response"_a = response);
-  return shell(fmt::format("{} {} — {}", request.method, request.path, session_id), body);
+      "note"_a = unchanged ? UNCHANGED_NOTE : "");
+
+  page.reserve(page.size() + room_for_sections(request));
+  render_body_section(page, "Запрос (pre-rules, как прилетело с туннеля)", request.req_headers_pre,
+                      request.req_body_pre);
+  page += '\n';
+  if (!unchanged) {
+    render_body_section(page, "Запрос (post-rules, ушло на локалку)", request.req_headers_post,
+                        request.req_body_post);
+  }
+  page += '\n';
+  render_body_section(page, "Ответ", request.res_headers, request.res_body);
+  page += SHELL_END;
+  return page;
 }
 
 }  // namespace quillnest_client::inspector

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "inspector/recorded_body.h"
+
 // What the pages show of a session file. Whatever the file does not tell is empty or 0. Heads and
 // bodies are raw bytes; every other string is valid UTF-8.
 namespace quillnest_client::inspector {
@@ -48,10 +50,11 @@ struct Session {
 struct RequestDetail : RequestSummary {
   std::string req_headers_pre;
   std::string req_headers_post;
-  std::string req_body_pre;
-  std::string req_body_post;
+  RecordedBody req_body_pre;
+  RecordedBody req_body_post;
   std::string res_headers;
-  std::string res_body;
+  RecordedBody res_body;
+  bool req_bodies_differ = false;  // anywhere, also beyond their kept starts
 
   bool operator==(const RequestDetail&) const = default;
 };

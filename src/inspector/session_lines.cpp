@@ -179,18 +179,26 @@ void RequestCollector::add(const json::Value& line) {
     detail.req_headers_pre = decode_b64(line);
   } else if (event == "req_headers" && kind == "post") {
     detail.req_headers_post = decode_b64(line);
-  } else if (event == "req_body" && kind == "pre") {
-    detail.req_body_pre += decode_b64(line);
-  } else if (event == "req_body" && kind == "post") {
-    detail.req_body_post += decode_b64(line);
+  } else if (event == "req_body" && (kind == "pre" || kind == "post")) {
+    using enum BodyComparison::Side;
+    const std::string chunk = decode_b64(line);
+    (kind == "pre" ? detail.req_body_pre : detail.req_body_post).append(chunk);
+    req_bodies_.append(kind == "pre" ? Pre : Post, chunk);
   } else if (event == "res_headers") {
     detail.status = read_status(line);
     detail.res_headers = decode_b64(line);
   } else if (event == "res_body") {
-    detail.res_body += decode_b64(line);
+    detail.res_body.append(decode_b64(line));
   } else if (event == "end") {
     apply_end(line, detail);
   }
+}
+
+std::optional<RequestDetail> RequestCollector::finish() && {
+  if (detail_) {
+    detail_->req_bodies_differ = req_bodies_.sides_differ();
+  }
+  return std::move(detail_);
 }
 
 }  // namespace quillnest_client::inspector

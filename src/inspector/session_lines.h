@@ -46,11 +46,12 @@ class RequestCollector {
   void add(const json::Value& line);
 
   // Nothing unless some line, of whatever kind, named the request.
-  std::optional<RequestDetail> finish() && { return std::move(detail_); }
+  std::optional<RequestDetail> finish() &&;
 
  private:
   std::string req_id_;
   std::optional<RequestDetail> detail_;
+  BodyComparison req_bodies_;
 };
 
 }  // namespace quillnest_client::inspector

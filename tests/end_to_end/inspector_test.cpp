@@ -5,6 +5,7 @@
 
 #include "end_to_end/harness.h"
 #include "formats/base64.h"
+#include "formats/text.h"
 #include "platform/file.h"
 
 namespace quillnest_client::test {
@@ -89,6 +90,26 @@ TEST(Inspector, AnExchangeIsRecordedAndShown) {
       testing::AllOf(HasSubstr(">{&quot;price&quot;: 1}surplus<"),
                      HasSubstr(">{&quot;price&quot;:19.99}surplus<"), HasSubstr(">firstsecond<")));
   EXPECT_EQ(tunnel.client.errors(), "");
+}
+
+TEST(Inspector, APageShowsTheStartOfALongBodyButKnowsOfAChangeBehindIt) {
+  Tunnel tunnel("HTTP", {rule("BODY", "PLAIN", "UPDATE", "cat", "dog")});
+  const std::string start =
+      "POST / HTTP/1.1\r\nContent-Length: 8388611\r\n\r\n" + std::string(8 * MIB, '.');
+  for (const std::string animal : {"cat", "owl"}) {
+    const std::string id = animal == "cat" ? "1" : "2";
+    tunnel.call(id, start + animal).receive_exactly(start.size() + 3);
+    tunnel.answer(id);
+    wait_until("the end record",
+               [&] { return contains(recording(tunnel), R"("t":"end","req":")" + id); });
+
+    const std::string session = tunnel.installation.session_files().at(0).stem();
+    const std::string page = get(tunnel, fmt::format("/s/{}/r/{}", session, id));
+    const std::size_t versions = animal == "cat" ? 2 : 1;
+    EXPECT_EQ(count_occurrences(page, "Body (8388611 байт)"), versions);
+    EXPECT_EQ(count_occurrences(page, "Показаны первые 8388608 байт:"), versions);
+    EXPECT_FALSE(contains(page, "." + animal));
+  }
 }
 
 TEST(Inspector, ResponsesWithoutAProperHeadAreRecordedToo) {

@@ -58,15 +58,15 @@ void check_page(const std::string& page, const std::string& blank) {
 }
 
 // A letter in place of each byte that could delimit markup; a body stays text or binary.
-std::string defused(std::string bytes) {
+RecordedBody defused(RecordedBody body) {
   std::ranges::replace_if(
-      bytes, [](char c) { return c == '<' || c == '>' || c == '"'; }, 'x');
-  return bytes;
+      body.start, [](char c) { return c == '<' || c == '>' || c == '"'; }, 'x');
+  return body;
 }
 
 RequestDetail blanked(const RequestDetail& request) {
-  const bool unchanged = request.req_headers_pre == request.req_headers_post &&
-                         request.req_body_pre == request.req_body_post;
+  const bool unchanged =
+      request.req_headers_pre == request.req_headers_post && !request.req_bodies_differ;
   return {.req_headers_post = unchanged ? "" : "changed",
           .req_body_pre = defused(request.req_body_pre),
           .req_body_post = defused(request.req_body_post),
@@ -79,6 +79,8 @@ void check_request(const std::filesystem::path& file, const std::vector<json::Va
   require(request == collect_all(RequestCollector(req_id), lines),
           "skipping lines never changes a request");
   if (request) {
+    require(request->req_bodies_differ == (request->req_body_pre != request->req_body_post),
+            "bodies compare the same in chunks as whole");
     check_page(render_request(req_id, *request), render_request("", blanked(*request)));
   }
 }

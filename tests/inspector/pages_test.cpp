@@ -29,6 +29,18 @@ RequestSummary finished_request() {
           200};
 }
 
+RecordedBody recorded(std::string_view bytes) {
+  RecordedBody body;
+  body.append(bytes);
+  return body;
+}
+
+std::string section(std::string_view title, std::string_view head, std::string_view body) {
+  std::string page;
+  render_body_section(page, title, head, recorded(body));
+  return page;
+}
+
 TEST(Pages, TheListLinksEachSession) {
   EXPECT_THAT(render_index({{"b", {"ts", "HTTP", "", "url"}, 12}, {"a"}}), HasSubstr(R"(<tbody><tr>
   <td><a href="/s/b">b</a></td>
@@ -63,16 +75,16 @@ TEST(Pages, ASessionShowsItsNewestRequestFirstInLocalTime) {
 }
 
 TEST(Pages, ARequestIsShownTwiceOnlyIfTheRulesChangedIt) {
-  const std::string pre =
-      render_body_section("Запрос (pre-rules, как прилетело с туннеля)", "h", "b");
-  const std::string response = render_body_section("Ответ", "rh", "rb");
-  EXPECT_THAT(render_request("s", {finished_request(), "h", "h", "b", "b", "rh", "rb"}),
+  const std::string pre = section("Запрос (pre-rules, как прилетело с туннеля)", "h", "b");
+  const std::string response = section("Ответ", "rh", "rb");
+  EXPECT_THAT(render_request("s", {finished_request(), "h", "h", recorded("b"), recorded("b"), "rh",
+                                   recorded("rb")}),
               AllOf(HasSubstr("<title>GET /a — s</title>"),
                     HasSubstr("показана одна версия.</p>\n" + pre + "\n\n" + response)));
   for (const auto& [head, body] : {std::pair("H", "b"), std::pair("h", "B")}) {
-    const std::string post =
-        render_body_section("Запрос (post-rules, ушло на локалку)", head, body);
-    EXPECT_THAT(render_request("s", {finished_request(), "h", head, "b", body, "rh", "rb"}),
+    const std::string post = section("Запрос (post-rules, ушло на локалку)", head, body);
+    EXPECT_THAT(render_request("s", {finished_request(), "h", head, recorded("b"), recorded(body),
+                                     "rh", recorded("rb"), *body != 'b'}),
                 HasSubstr(fmt::format("</div>\n\n{}\n{}\n{}\n</main>", pre, post, response)));
   }
 }
@@ -94,7 +106,8 @@ TEST(Pages, NothingRecordedBecomesMarkup) {
   const RequestSummary request{x, x, x, x, x};
   const std::string bytes = x + "\xFF";
   for (const std::string& page : {render_index({{x, header}}), render_session(x, header, {request}),
-                                  render_request(x, {request, x, bytes, x, bytes, bytes, bytes})}) {
+                                  render_request(x, {request, x, bytes, recorded(x),
+                                                     recorded(bytes), bytes, recorded(bytes)})}) {
     EXPECT_THAT(page, AllOf(HasSubstr("&quot;&gt;&lt;x&gt;{}"), Not(HasSubstr("<x>"))));
     EXPECT_TRUE(is_valid_utf8(page));
   }
@@ -118,7 +131,7 @@ TEST(BodySection, ControlBytesNearTheStartMakeABodyBinary) {
       {"\t\n\v\f\r \x7F\x80\xFF", false},
   };
   for (const auto& [body, binary] : cases) {
-    const std::string card = render_body_section("", "", body);
+    const std::string card = section("", "", body);
     EXPECT_EQ(contains(card, "Двоичные данные"), binary) << testing::PrintToString(body);
     EXPECT_EQ(contains(card, decode_lossy(body)), !binary) << testing::PrintToString(body);
   }
@@ -127,14 +140,24 @@ TEST(BodySection, ControlBytesNearTheStartMakeABodyBinary) {
 TEST(BodySection, ABinaryBodyIsDumpedUpToALimit) {
   const std::string line = fmt::format("{}", fmt::join(std::vector<std::string>(32, "00"), " "));
   const std::string start = "байт в hex:</p><pre class=\"codeblock\">";
-  EXPECT_THAT(render_body_section("", "", std::string(32, '\0') + "\xAB"),
+  EXPECT_THAT(section("", "", std::string(32, '\0') + "\xAB"),
               HasSubstr(fmt::format("первые 33 {}{}\nab</pre>", start, line)));
-  EXPECT_THAT(render_body_section("", "", std::string(1000, '\0')),
+  EXPECT_THAT(section("", "", std::string(1000, '\0')),
               AllOf(HasSubstr("Body (1000 байт)"),
                     HasSubstr(fmt::format("первые 256 {}{}</pre>", start,
                                           fmt::join(std::vector(8, line), "\n")))));
-  EXPECT_THAT(render_body_section("", "\xFF", ""),
+  EXPECT_THAT(section("", "\xFF", ""),
               AllOf(HasSubstr("Headers (1 байт)"), HasSubstr(">пусто</p>")));
+}
+
+TEST(BodySection, ATextBodyIsShownUpToALimit) {
+  const std::string text(8388608, 'a');
+  const std::string block = "<pre class=\"codeblock\">" + text + "</pre>";
+  EXPECT_TRUE(contains(section("", "", text), "Body (8388608 байт)</summary>\n    " + block));
+  EXPECT_TRUE(contains(section("", "", text + 'b'),
+                       "Body (8388609 байт)</summary>\n    "
+                       "<p class=\"text-dim\">Показаны первые 8388608 байт:</p>" +
+                           block));
 }
 
 TEST(Quantities, SizesChangeUnitAtPowersOf1024) {

@@ -57,8 +57,9 @@ TEST_F(SessionReader, InterleavedRequestsAreToldApart) {
   const RequestSummary finished{"7", "T1", "T3", "POST", "/a", 5'000'000'000, 201};
   EXPECT_EQ(summary_of(RECORDING), (SessionSummary{"s", header, 2}));
   EXPECT_EQ(session_of(RECORDING), (Session{header, {finished, {"17", "T2", "", "GET", "7"}}}));
-  EXPECT_EQ(detail_of(RECORDING, "7"),
-            (RequestDetail{finished, "pre", "post", "ac", "bd", "head", "e\xFF"}));
+  EXPECT_EQ(
+      detail_of(RECORDING, "7"),
+      (RequestDetail{finished, "pre", "post", {"ac", 2}, {"bd", 2}, "head", {"e\xFF", 2}, true}));
   EXPECT_EQ(detail_of(RECORDING, "1"), std::nullopt);
 }
 
