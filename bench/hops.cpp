@@ -168,14 +168,17 @@ void serve_http(const Socket& listener, int requests, std::string_view response)
   }
 }
 
-void request_http(Hop& hop, int requests, std::size_t response_size) {
+void request_http(Hop& hop, int requests, std::size_t response_size, std::string_view request) {
   for (int i = 0; i < requests; ++i) {
-    hop.open(
-        "GET /items/42?view=full HTTP/1.1\r\nHost: bench.example\r\nUser-Agent: bench\r\n"
-        "Accept: */*\r\nConnection: close\r\n\r\n");
+    hop.open(request);
     ensure(hop.receive_to_end() == response_size, "a whole response");
     hop.close();
   }
+}
+
+std::string post_head(std::size_t body_size) {
+  return fmt::format("POST / HTTP/1.1\r\nHost: bench.example\r\nContent-Length: {}\r\n\r\n",
+                     body_size);
 }
 
 std::string http_response(std::size_t body_size) {

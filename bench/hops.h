@@ -79,6 +79,9 @@ class ClientHop : public Hop {
   // Resets the connection, and accepts the next.
   void reconnect();
 
+  // Frees the server's port for another hop. There is no reconnecting after that.
+  void stop_listening() { listener_.close(); }
+
   ClientLink& link() { return *link_; }
   test::Process& client() { return client_; }
   const test::Installation& installation() const { return installation_; }
@@ -95,11 +98,18 @@ class ClientHop : public Hop {
   std::string id_;
 };
 
+inline constexpr std::string_view GET_REQUEST =
+    "GET /items/42?view=full HTTP/1.1\r\nHost: bench.example\r\nUser-Agent: bench\r\n"
+    "Accept: */*\r\nConnection: close\r\n\r\n";
+
 // A service that answers each of so many requests with the same response, and closes.
 void serve_http(const Socket& listener, int requests, std::string_view response);
 
 // Makes the requests one after another, and checks each response's size.
-void request_http(Hop& hop, int requests, std::size_t response_size);
+void request_http(Hop& hop, int requests, std::size_t response_size,
+                  std::string_view request = GET_REQUEST);
+
+std::string post_head(std::size_t body_size);
 
 std::string http_response(std::size_t body_size);
 

@@ -37,7 +37,8 @@ bool run() {
   print_cells({"work", "client", "beside", "ratio", "target"});
   print_cells({"---", "---", "---", "---", "---"});
   bool all_met = true;
-  for (const auto measure : {measure_speed, measure_inspector_pages, measure_footprint, soak}) {
+  for (const auto measure : {measure_speed, measure_body_rules, measure_inspector_pages,
+                             measure_large_pages, measure_footprint, soak}) {
     for (const Row& row : measure()) {
       print_cells(
           {row.work, row.client, row.beside, row.ratio, row.target + (row.met ? "" : " MISSED")});

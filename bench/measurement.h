@@ -45,7 +45,9 @@ Row memory_row(std::string work, std::size_t kib, std::size_t target_mib);
 
 // The parts of the benchmark.
 Rows measure_speed();
+Rows measure_body_rules();
 Rows measure_inspector_pages();
+Rows measure_large_pages();
 Rows measure_footprint();
 Rows soak();
 

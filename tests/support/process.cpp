@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <ctime>
+#include <fstream>
 #include <stdexcept>
 
 #include "platform/environment.h"
@@ -124,6 +125,10 @@ double Process::processor_seconds() const {
 std::size_t Process::memory_kib(std::string_view figure) const {
   const std::string status = read_file(fmt::format("/proc/{}/status", pid_)).value();
   return std::stoul(status.substr(status.find(figure) + figure.size() + 1));
+}
+
+void Process::forget_peak_memory() const {
+  std::ofstream(fmt::format("/proc/{}/clear_refs", pid_)) << 5;
 }
 
 std::string output_of(const Command& command) {

@@ -58,6 +58,9 @@ class Process {
   // A figure from /proc/<pid>/status in KiB: "VmRSS" is the resident memory, "VmHWM" its peak.
   std::size_t memory_kib(std::string_view figure) const;
 
+  // Makes "VmHWM" start over from the resident memory.
+  void forget_peak_memory() const;
+
  private:
   TempDir outputs_;
   pid_t pid_;
