@@ -65,7 +65,7 @@ Row path_with_a_pattern() {
 Row hostile_bodies() {
   constexpr std::size_t BODY_BYTES = 128 * MIB;
   constexpr std::size_t VALUES = 2'090'000;
-  ClientHop hop(listen_patiently().port(), deleting("$..card"));
+  ClientHop hop(listen_patiently().port(), deleting("$..a..a..a..a..a..a"));
   const auto post = [&](std::string body, char filler, std::string_view end) {
     body.resize(BODY_BYTES - end.size(), filler);
     body += end;

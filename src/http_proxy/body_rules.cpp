@@ -1,14 +1,24 @@
 #include "http_proxy/body_rules.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
 #include "formats/text.h"
 #include "jsonpath/compiler.h"
 #include "jsonpath/evaluator.h"
+#include "platform/memory.h"
 
 namespace quillnest_client::http_proxy {
 namespace {
+
+// The work on a large body leaves so many small blocks behind that they would add to the next peak.
+void tidy_up_after(std::size_t body_bytes) {
+  constexpr std::size_t LARGE = 256 * 1024;
+  if (body_bytes >= LARGE) {
+    return_small_blocks_to_the_system();
+  }
+}
 
 Failure too_many_values(const BodyLimits& limits) {
   return fail("тело запроса не уместилось в {} значений JSON", limits.json_values);
@@ -78,6 +88,7 @@ Result<std::string> rewrite(std::string body, const JsonRule& rule, const BodyLi
   for (json::Value* place : places) {
     *place = *rule.replacement;
   }
+  tidy_up_after(size);
   return json::write(*document, size);
 }
 
@@ -115,8 +126,10 @@ BodyRules prepare_body_rules(const rule::RuleList& rules) {
 Result<std::string> apply_body_rules(std::string body, const BodyRules& rules,
                                      const BodyLimits& limits) {
   for (const auto& rule : rules) {
+    const std::size_t size_before = body.size();
     auto rewritten =
         std::visit([&](const auto& form) { return rewrite(std::move(body), form, limits); }, rule);
+    tidy_up_after(std::max(size_before, rewritten ? rewritten->size() : 0));
     if (!rewritten) {
       return rewritten;
     }

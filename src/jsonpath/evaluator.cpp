@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 #include <unordered_map>
+#include <utility>
 
 #include "formats/text.h"
 #include "jsonpath/comparer.h"
@@ -103,6 +104,26 @@ class Evaluator {
  public:
   explicit Evaluator(const json::Value& root) : root_(root) {}
 
+  // One segment at a time, so that what is remembered for it can go before the next.
+  Nodes select(const Query& path) {
+    Nodes nodes{&root_};
+    for (const Segment& segment : path.segments) {
+      Nodes reached;
+      for (const json::Value* node : nodes) {
+        follow({&segment, 1}, *node, &reached);
+      }
+      nodes = std::move(reached);
+      descents_.clear();
+    }
+    return nodes;
+  }
+
+ private:
+  struct LastPattern {
+    const std::string* source = nullptr;
+    std::optional<Pattern> compiled;
+  };
+
   // Tallies where the segments lead from `node`, and lists those nodes in `reached` if given.
   Tally follow(std::span<const Segment> segments, const json::Value& node, Nodes* reached) {
     if (segments.empty()) {
@@ -119,12 +140,6 @@ class Evaluator {
     const Segment& first = segments.front();
     return first.descendant ? descents_[&first].get(node, compute) : compute();
   }
-
- private:
-  struct LastPattern {
-    const std::string* source = nullptr;
-    std::optional<Pattern> compiled;
-  };
 
   Tally follow_children(std::span<const Segment> segments, const json::Value& parent,
                         Nodes* reached) {
@@ -266,9 +281,7 @@ void find_outermost(json::Value& parent, const Nodes& sorted, std::vector<json::
 }  // namespace
 
 std::vector<const json::Value*> select(const Query& path, const json::Value& document) {
-  Nodes selected;
-  Evaluator(document).follow(path.segments, document, &selected);
-  return selected;
+  return Evaluator(document).select(path);
 }
 
 std::vector<json::Value*> set_to_null(const Query& path, json::Value& document) {

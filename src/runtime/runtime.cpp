@@ -1,6 +1,5 @@
 #include "runtime/runtime.h"
 
-#include <malloc.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/eventfd.h>
@@ -12,6 +11,8 @@
 #include <thread>
 
 #include <boost/asio/executor_work_guard.hpp>
+
+#include "platform/memory.h"
 
 namespace quillnest_client {
 namespace {
@@ -27,13 +28,6 @@ std::size_t worker_count() {
   cpu_set_t available;
   const bool known = ::sched_getaffinity(0, sizeof available, &available) == 0;
   return std::clamp(known ? CPU_COUNT(&available) : 0, 2, MAX_WORKERS);
-}
-
-// Left alone, malloc raises both limits to the largest block that it has seen, and then holds on
-// to that much for each thread: one huge body or page would stay with the process for weeks.
-void return_large_blocks_to_the_system() {
-  ::mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
-  ::mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
 }
 
 }  // namespace
